@@ -1,0 +1,4 @@
+-- Local checkout database: schema version marker.
+CREATE TABLE VERSAO (
+    VERSAO VARCHAR(20) NOT NULL
+);

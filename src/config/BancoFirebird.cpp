@@ -1,0 +1,184 @@
+#include "config/BancoFirebird.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <ibase.h>
+
+LocalBanco LocalBanco::DeTexto(const QString& valor) {
+    LocalBanco local;
+    const QString texto = valor.trimmed();
+    const int dois = texto.indexOf(':');
+    // "C:/x.fdb" (a drive letter) and "/x.fdb" have no server part.
+    if (dois <= 0 || (dois == 1 && texto.size() > 2 && (texto[2] == '\\' || texto[2] == '/'))) {
+        local.caminho = texto;
+        return local;
+    }
+    QString servidor = texto.left(dois);
+    local.caminho = texto.mid(dois + 1);
+    const int barra = servidor.indexOf('/');
+    if (barra > 0) {
+        local.porta = servidor.mid(barra + 1).toInt();
+        servidor = servidor.left(barra);
+    }
+    local.servidor = servidor;
+    return local;
+}
+
+QString LocalBanco::Texto() const {
+    if (Embarcado())
+        return caminho;
+    QString s = servidor;
+    if (porta > 0)
+        s += "/" + QString::number(porta);
+    return s + ":" + caminho;
+}
+
+namespace BancoFirebird {
+
+QSqlDatabase Abre(const QString& nomeConexao, const LocalBanco& local, const QString& senha,
+                  const QString& usuario) {
+    QSqlDatabase banco = QSqlDatabase::contains(nomeConexao) ? QSqlDatabase::database(nomeConexao, false)
+                                                             : QSqlDatabase::addDatabase("QIBASE", nomeConexao);
+    banco.close();
+    banco.setHostName(local.servidor);
+    banco.setPort(local.porta > 0 ? local.porta : -1);
+    banco.setDatabaseName(local.caminho);
+    banco.setUserName(usuario);
+    banco.setPassword(senha);
+    banco.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+    if (!banco.open())
+        throw ErroBanco(banco.lastError().text().toStdString());
+    return banco;
+}
+
+namespace {
+
+QString TextoSql(const QString& s) { return "'" + QString(s).replace("'", "''") + "'"; }
+
+QString MensagemStatus(const ISC_STATUS* status) {
+    QString texto;
+    char buffer[512];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buffer, sizeof buffer, &p))
+        texto += (texto.isEmpty() ? "" : " ") + QString::fromLocal8Bit(buffer);
+    return texto;
+}
+
+} // namespace
+
+void CriaBanco(const LocalBanco& local, const QString& senha, int tamanhoPagina, const QString& usuario) {
+    const QString sql = QString("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4 DEFAULT CHARACTER SET WIN1252")
+                            .arg(TextoSql(local.Texto()), TextoSql(usuario), TextoSql(senha))
+                            .arg(tamanhoPagina);
+    const QByteArray comando = sql.toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle banco = 0;
+    isc_tr_handle transacao = 0;
+    if (isc_dsql_execute_immediate(status, &banco, &transacao, 0, comando.constData(), 3, nullptr))
+        throw ErroBanco(QString("Não foi possível criar o banco %1: %2")
+                            .arg(local.Texto(), MensagemStatus(status))
+                            .toStdString());
+    isc_detach_database(status, &banco);
+}
+
+QStringList DivideScript(const QString& script) {
+    QStringList comandos;
+    QString terminador = ";";
+    QString atual;
+    static const QRegularExpression setTerm(R"(^\s*SET\s+TERM\s+(\S+)\s*$)",
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(R"(^\s*COMMIT(\s+WORK)?\s*$)", QRegularExpression::CaseInsensitiveOption);
+
+    auto fecha = [&]() {
+        const QString comando = atual.trimmed();
+        atual.clear();
+        if (comando.isEmpty())
+            return;
+        const auto termo = setTerm.match(comando);
+        if (termo.hasMatch()) {
+            terminador = termo.captured(1);
+            return;
+        }
+        if (!commit.match(comando).hasMatch())
+            comandos << comando;
+    };
+
+    for (int i = 0; i < script.size();) {
+        const QChar c = script[i];
+        if (c == '-' && script.mid(i, 2) == "--") {
+            const int fim = script.indexOf('\n', i);
+            i = fim < 0 ? script.size() : fim;
+            continue;
+        }
+        if (c == '/' && script.mid(i, 2) == "/*") {
+            const int fim = script.indexOf("*/", i + 2);
+            i = fim < 0 ? script.size() : fim + 2;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            int fim = i + 1;
+            while (fim < script.size()) {
+                if (script[fim] == c) {
+                    if (fim + 1 < script.size() && script[fim + 1] == c) {
+                        fim += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++fim;
+            }
+            atual += script.mid(i, fim - i + 1);
+            i = fim + 1;
+            continue;
+        }
+        if (script.mid(i, terminador.size()) == terminador) {
+            fecha();
+            i += terminador.size();
+            continue;
+        }
+        atual += c;
+        ++i;
+    }
+    fecha();
+    return comandos;
+}
+
+void ExecutaScript(QSqlDatabase& banco, const QString& script) {
+    for (const QString& comando : DivideScript(script)) {
+        QSqlQuery q(banco);
+        if (!q.exec(comando))
+            throw ErroBanco(QString("%1\nem: %2").arg(q.lastError().text(), comando.left(300)).toStdString());
+    }
+}
+
+void ExecutaPastaScripts(QSqlDatabase& banco, const QString& pasta) {
+    const QDir dir(pasta);
+    const QStringList arquivos = dir.entryList({"*.sql"}, QDir::Files, QDir::Name);
+    for (const QString& nome : arquivos) {
+        QFile arquivo(dir.filePath(nome));
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw ErroBanco(("Não foi possível ler " + arquivo.fileName()).toStdString());
+        try {
+            ExecutaScript(banco, QString::fromUtf8(arquivo.readAll()));
+        } catch (const ErroBanco& e) {
+            throw ErroBanco((nome + ": ").toStdString() + e.what());
+        }
+    }
+}
+
+void CriaBancoComScripts(const LocalBanco& local, const QString& senha, const QStringList& pastas) {
+    CriaBanco(local, senha);
+    const QString nome = "cria_" + QString::number(reinterpret_cast<quintptr>(&local));
+    {
+        QSqlDatabase banco = Abre(nome, local, senha);
+        for (const QString& pasta : pastas)
+            ExecutaPastaScripts(banco, pasta);
+        banco.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+} // namespace BancoFirebird

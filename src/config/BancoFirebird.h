@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// Where a Firebird database is: a file opened by the embedded engine (no server),
+// or "server:path" / "server/port:path" through a Firebird server.
+struct LocalBanco {
+    QString servidor; // empty: embedded engine
+    int porta = 0;    // 0: the server's standard port
+    QString caminho;
+
+    // Splits a connection-file value at its first colon ("server:path", "server/port:path");
+    // a value without a server part is a local file for the embedded engine.
+    static LocalBanco DeTexto(const QString& valor);
+    QString Texto() const; // inverse of DeTexto
+    bool Embarcado() const { return servidor.isEmpty(); }
+};
+
+class ErroBanco : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Creation and opening of Firebird databases and running of DDL scripts.
+namespace BancoFirebird {
+
+inline constexpr const char* UsuarioPadrao = "SYSDBA";
+
+// Opens (or re-opens) the named Qt connection on the database, character set UTF8,
+// dialect 3. Throws ErroBanco with the driver's text when it cannot be opened.
+QSqlDatabase Abre(const QString& nomeConexao, const LocalBanco& local, const QString& senha,
+                  const QString& usuario = UsuarioPadrao);
+
+// Creates an empty database (WIN1252, dialect 3) through the client API.
+void CriaBanco(const LocalBanco& local, const QString& senha, int tamanhoPagina = 8192,
+               const QString& usuario = UsuarioPadrao);
+
+// Splits an isql-style script into statements: "--" and "/* */" comments, quoted
+// texts and "SET TERM" are understood; COMMIT statements are dropped (each
+// statement commits on its own).
+QStringList DivideScript(const QString& script);
+
+// Runs every statement of the script; throws ErroBanco naming the failing statement.
+void ExecutaScript(QSqlDatabase& banco, const QString& script);
+
+// Runs the ".sql" files of a folder (a Qt resource folder such as ":/db/local"
+// or a disk folder) in file-name order.
+void ExecutaPastaScripts(QSqlDatabase& banco, const QString& pasta);
+
+// Creates the database at `local` and runs the scripts of the given folders in order.
+void CriaBancoComScripts(const LocalBanco& local, const QString& senha, const QStringList& pastas);
+
+} // namespace BancoFirebird
