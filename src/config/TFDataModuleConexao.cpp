@@ -54,7 +54,37 @@ void TFDataModuleConexao::ConectarBalcao(const QString& banco) {
     BancoFirebird::Abre(NomeConexaoBalcao, local, SenhaBanco());
     BancoBalcao = banco;
     ServidorBalcao = local.servidor;
+    PastaDadosBalcao = local.caminho.left(local.caminho.lastIndexOf('/') + 1);
     ServidorBD = ServidorBalcao;
 }
 
 void TFDataModuleConexao::Desconectar() { Conexao().close(); }
+
+namespace {
+
+QString LocalNaPastaBalcao(const TFDataModuleConexao& m, const QString& arquivo) {
+    LocalBanco local;
+    local.servidor = m.ServidorBD;
+    local.caminho = m.PastaDadosBalcao + arquivo;
+    return local.Texto();
+}
+
+void Atribui(const char* nome, const QString& local, const QString& senha) {
+    QSqlDatabase banco = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false)
+                                                      : QSqlDatabase::addDatabase("QIBASE", nome);
+    banco.close();
+    const LocalBanco l = LocalBanco::DeTexto(local);
+    banco.setHostName(l.servidor);
+    banco.setPort(l.porta > 0 ? l.porta : -1);
+    banco.setDatabaseName(l.caminho);
+    banco.setUserName(BancoFirebird::UsuarioPadrao);
+    banco.setPassword(senha);
+    banco.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+}
+
+} // namespace
+
+QString TFDataModuleConexao::LocalBancoLOG() const { return LocalNaPastaBalcao(*this, "LOG.FDB"); }
+QString TFDataModuleConexao::LocalBancoXML() const { return LocalNaPastaBalcao(*this, "XML.FDB"); }
+void TFDataModuleConexao::ConectaBcoLOG() { Atribui(NomeConLOG, LocalBancoLOG(), SenhaBanco()); }
+void TFDataModuleConexao::ConectaBcoXML() { Atribui(NomeConXML, LocalBancoXML(), SenhaBanco()); }

@@ -28,6 +28,14 @@ public:
     void ConectarBalcao(const QString& banco);
     void Desconectar();
 
+    // Assign (not open) ConLOG and ConXML: "LOG.FDB" and "XML.FDB" beside the
+    // back-office database, on the same server.
+    void ConectaBcoLOG();
+    void ConectaBcoXML();
+    // Where those databases are.
+    QString LocalBancoLOG() const;
+    QString LocalBancoXML() const;
+
     // The database password, an installation setting.
     QString SenhaBanco() const;
 
@@ -38,6 +46,7 @@ public:
     QString BancoBalcao;
     QString ServidorBD;
     QString ServidorBalcao;
+    QString PastaDadosBalcao; // folder of the back-office database on its server, ending with "/"
     QString VersaoXSD = "XSD402";
     int DecimaisQtde = 3;
     bool ObrigaGarcom = false;
