@@ -20,7 +20,6 @@ public:
 
     constexpr std::int64_t Unidades() const { return m_unidades; } // value × 10000
     double ToDouble() const { return static_cast<double>(m_unidades) / 10000.0; }
-    operator double() const { return ToDouble(); }
 
     constexpr Currency operator+(Currency o) const { return DeUnidades(m_unidades + o.m_unidades); }
     constexpr Currency operator-(Currency o) const { return DeUnidades(m_unidades - o.m_unidades); }
