@@ -1,4 +1,0 @@
--- Local checkout database: schema version marker.
-CREATE TABLE VERSAO (
-    VERSAO VARCHAR(20) NOT NULL
-);

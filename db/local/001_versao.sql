@@ -1,0 +1,14 @@
+-- Schema version and one-time correction flags.
+
+CREATE TABLE VERSAO (
+    VBANCO VARCHAR(20),
+    VERSAO VARCHAR(20),
+    PERMISSAO VARCHAR(3),
+    ESCPOS VARCHAR(3),
+    CONFPIS VARCHAR(3),
+    RET VARCHAR(3),
+    INTNV VARCHAR(3),
+    MODELO VARCHAR(3),
+    PERMMF VARCHAR(3),
+    PERM8 VARCHAR(3)
+);
