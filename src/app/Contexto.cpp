@@ -12,12 +12,13 @@ Contexto* g_atual = nullptr;
 }
 
 Contexto::Contexto(const QString& pastaPrograma, Interacao& interacao, Relogio& relogio)
-    : m_pastaPrograma(pastaPrograma.endsWith('/') ? pastaPrograma : pastaPrograma + '/'), m_interacao(interacao),
-      m_relogio(relogio) {
+    : m_pastaPrograma(pastaPrograma.endsWith('/') ? pastaPrograma : pastaPrograma + '/'),
+      m_interacao(interacao), m_relogio(relogio) {
     if (g_atual)
         throw std::logic_error("Já existe um contexto da aplicação");
     g_atual = this;
     m_parametros = std::make_unique<TParametrosSistema>();
+    m_permissoes = std::make_unique<TPermissoesUsuario>();
 }
 
 Contexto::~Contexto() {
@@ -25,6 +26,7 @@ Contexto::~Contexto() {
     m_dataModuleConexao.reset();
     m_dataModule.reset();
     m_parametros.reset();
+    m_permissoes.reset();
     g_atual = nullptr;
 }
 
@@ -34,7 +36,9 @@ Contexto& Contexto::Atual() {
     return *g_atual;
 }
 
-bool Contexto::Existe() { return g_atual != nullptr; }
+bool Contexto::Existe() {
+    return g_atual != nullptr;
+}
 
 TFDataModule& Contexto::DataModule() {
     if (!m_dataModule)
@@ -48,7 +52,12 @@ TFDataModuleConexao& Contexto::DataModuleConexao() {
     return *m_dataModuleConexao;
 }
 
-TParametrosSistema& Contexto::Parametros() { return *m_parametros; }
+TParametrosSistema& Contexto::Parametros() {
+    return *m_parametros;
+}
+TPermissoesUsuario& Contexto::Permissoes() {
+    return *m_permissoes;
+}
 
 TSessaoUsuario& Contexto::Sessao() {
     if (!m_sessao)
@@ -56,10 +65,32 @@ TSessaoUsuario& Contexto::Sessao() {
     return *m_sessao;
 }
 
-QString PastaPrograma() { return Contexto::Atual().PastaPrograma(); }
-Interacao& GetInteracao() { return Contexto::Atual().GetInteracao(); }
-Relogio& GetRelogio() { return Contexto::Atual().GetRelogio(); }
-TFDataModule& FDataModule() { return Contexto::Atual().DataModule(); }
-TFDataModuleConexao& FDataModuleConexao() { return Contexto::Atual().DataModuleConexao(); }
-TParametrosSistema& ParametrosSistema() { return Contexto::Atual().Parametros(); }
-TSessaoUsuario& GetSessao() { return Contexto::Atual().Sessao(); }
+QString PastaPrograma() {
+    return Contexto::Atual().PastaPrograma();
+}
+Interacao& GetInteracao() {
+    return Contexto::Atual().GetInteracao();
+}
+Relogio& GetRelogio() {
+    return Contexto::Atual().GetRelogio();
+}
+TFDataModule& FDataModule() {
+    return Contexto::Atual().DataModule();
+}
+TFDataModuleConexao& FDataModuleConexao() {
+    return Contexto::Atual().DataModuleConexao();
+}
+TParametrosSistema& ParametrosSistema() {
+    return Contexto::Atual().Parametros();
+}
+TSessaoUsuario& GetSessao() {
+    return Contexto::Atual().Sessao();
+}
+TPermissoesUsuario& PermissoesUsuario() {
+    return Contexto::Atual().Permissoes();
+}
+
+void ExibeBarraTarefas(bool exibe) {
+    if (Contexto::Atual().BarraTarefas)
+        Contexto::Atual().BarraTarefas(exibe);
+}

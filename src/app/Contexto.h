@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class Interacao;
@@ -9,6 +10,7 @@ class TFDataModule;
 class TFDataModuleConexao;
 class TParametrosSistema;
 class TSessaoUsuario;
+struct TPermissoesUsuario;
 
 // The one application context: owns the program-wide objects the rules reach
 // through the accessors below. main() creates it; each test creates its own.
@@ -32,6 +34,11 @@ public:
     TFDataModuleConexao& DataModuleConexao();
     TParametrosSistema& Parametros();
     TSessaoUsuario& Sessao();
+    TPermissoesUsuario& Permissoes();
+
+    // Shows (true) or hides the desktop around the program: the main window leaves or
+    // takes the full screen. Set by main(); tests may record the calls.
+    std::function<void(bool exibe)> BarraTarefas;
 
 private:
     QString m_pastaPrograma;
@@ -41,6 +48,7 @@ private:
     std::unique_ptr<TFDataModule> m_dataModule;
     std::unique_ptr<TFDataModuleConexao> m_dataModuleConexao;
     std::unique_ptr<TSessaoUsuario> m_sessao;
+    std::unique_ptr<TPermissoesUsuario> m_permissoes;
 };
 
 // The program-wide instances, by the names the rules use.
@@ -51,3 +59,5 @@ TFDataModule& FDataModule();
 TFDataModuleConexao& FDataModuleConexao();
 TParametrosSistema& ParametrosSistema();
 TSessaoUsuario& GetSessao();
+TPermissoesUsuario& PermissoesUsuario();
+void ExibeBarraTarefas(bool exibe);

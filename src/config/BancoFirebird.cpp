@@ -40,8 +40,9 @@ namespace BancoFirebird {
 
 QSqlDatabase Abre(const QString& nomeConexao, const LocalBanco& local, const QString& senha,
                   const QString& usuario) {
-    QSqlDatabase banco = QSqlDatabase::contains(nomeConexao) ? QSqlDatabase::database(nomeConexao, false)
-                                                             : QSqlDatabase::addDatabase("QIBASE", nomeConexao);
+    QSqlDatabase banco = QSqlDatabase::contains(nomeConexao)
+                             ? QSqlDatabase::database(nomeConexao, false)
+                             : QSqlDatabase::addDatabase("QIBASE", nomeConexao);
     banco.close();
     banco.setHostName(local.servidor);
     banco.setPort(local.porta > 0 ? local.porta : -1);
@@ -56,7 +57,9 @@ QSqlDatabase Abre(const QString& nomeConexao, const LocalBanco& local, const QSt
 
 namespace {
 
-QString TextoSql(const QString& s) { return "'" + QString(s).replace("'", "''") + "'"; }
+QString TextoSql(const QString& s) {
+    return "'" + QString(s).replace("'", "''") + "'";
+}
 
 QString MensagemStatus(const ISC_STATUS* status) {
     QString texto;
@@ -70,9 +73,10 @@ QString MensagemStatus(const ISC_STATUS* status) {
 } // namespace
 
 void CriaBanco(const LocalBanco& local, const QString& senha, int tamanhoPagina, const QString& usuario) {
-    const QString sql = QString("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4 DEFAULT CHARACTER SET WIN1252")
-                            .arg(TextoSql(local.Texto()), TextoSql(usuario), TextoSql(senha))
-                            .arg(tamanhoPagina);
+    const QString sql =
+        QString("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4 DEFAULT CHARACTER SET WIN1252")
+            .arg(TextoSql(local.Texto()), TextoSql(usuario), TextoSql(senha))
+            .arg(tamanhoPagina);
     const QByteArray comando = sql.toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle banco = 0;
@@ -90,7 +94,8 @@ QStringList DivideScript(const QString& script) {
     QString atual;
     static const QRegularExpression setTerm(R"(^\s*SET\s+TERM\s+(\S+)\s*$)",
                                             QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression commit(R"(^\s*COMMIT(\s+WORK)?\s*$)", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(R"(^\s*COMMIT(\s+WORK)?\s*$)",
+                                           QRegularExpression::CaseInsensitiveOption);
 
     auto fecha = [&]() {
         const QString comando = atual.trimmed();

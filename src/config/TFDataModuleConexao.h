@@ -1,11 +1,13 @@
 #pragma once
 
+#include "config/BancoFirebird.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 
-// The connection data module: the four database connections and the
-// program-wide settings read with them.
+// The connection data module: the four database connections, where they point,
+// and the loaders of the program-wide settings that come from the databases.
 class TFDataModuleConexao : public QObject {
     Q_OBJECT
 public:
@@ -23,33 +25,60 @@ public:
     QSqlDatabase ConXML() const;
 
     // Open the local and the back-office database from their connection files;
-    // throw ErroBanco with the driver's text when the database cannot be opened.
+    // throw ErroBanco with a clear text when the database cannot be opened.
     void Conectar(const QString& banco);
     void ConectarBalcao(const QString& banco);
     void Desconectar();
 
-    // Assign (not open) ConLOG and ConXML: "LOG.FDB" and "XML.FDB" beside the
-    // back-office database, on the same server.
+    // Assign (not open) ConLOG and ConXML: "LOG.FDB" and "XML.FDB" in the folder of
+    // the back-office database, on the same server.
     void ConectaBcoLOG();
     void ConectaBcoXML();
-    // Where those databases are.
     QString LocalBancoLOG() const;
     QString LocalBancoXML() const;
 
-    // The database password, an installation setting.
+    // Start-up settings from the first row of NFCE_CONFIGURACAO, and the TEF exchange
+    // folders; nothing when the table has no row.
+    void CarregaParametrosIniciais();
+    // IDs of the payment types flagged DAV='S', joined by ",".
+    void CarregaTiposPagamentoDAV();
+    // System settings from TBPARAMETROS; an empty table changes nothing.
+    void ConfiguracoesdoSistema();
+    // Permission flags of the operator from TBPERMISSOES (the last row wins; none keeps them).
+    void Permissoes(const QString& codigoOperador);
+
+    // Removes the retired contingency issuer when its main program is gone.
+    void BaixaEmissorCOntingencia();
+
+    // The database password: "Conexao.ini", section "BancoDados", key "Senha",
+    // stored encrypted; "plumbfern" when absent.
     QString SenhaBanco() const;
+    static constexpr const char* SenhaPadrao = "plumbfern";
 
     QString getBanco() const { return Banco; }
     QSqlDatabase getConexao() const { return Conexao(); }
 
     QString Banco;
     QString BancoBalcao;
-    QString ServidorBD;
-    QString ServidorBalcao;
+    QString ServidorBD;       // server of the LOG and XML databases ("name" or "name/port"; empty: embedded)
+    QString ServidorBalcao;   // server of the back-office database
     QString PastaDadosBalcao; // folder of the back-office database on its server, ending with "/"
     QString VersaoXSD = "XSD402";
     int DecimaisQtde = 3;
     bool ObrigaGarcom = false;
     bool AdicionaisEmColuna = false;
     bool ValidarXMLSAT = false;
+
+private:
+    void ConfiguraConexaoLocal();
+    void ConfiguraConexaoBalcao();
+    void LeGaveta();
+
+    LocalBanco m_local;
+    LocalBanco m_balcao;
 };
+
+// The parameters of a Qt connection set from a location, user "sysdba", character set UTF8.
+void AtribuiFirebird(QSqlDatabase& banco, const LocalBanco& local, const QString& senha);
+// Opens an assigned connection or throws ErroBanco with a text that names the database.
+void AbreConexao(QSqlDatabase& banco);

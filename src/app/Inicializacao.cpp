@@ -1,0 +1,86 @@
+#include "app/Inicializacao.h"
+
+#include "Util/Interacao.h"
+#include "app/ArquivosExecucao.h"
+#include "app/Contexto.h"
+#include "app/InstanciaUnica.h"
+#include "app/TFSplash.h"
+#include "checkout/TFCaixa.h"
+#include "config/TFConfigConexao.h"
+#include "config/TFDataModule.h"
+#include "config/TFDataModuleConexao.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(logInicio, "pdv.inicio")
+
+Inicializacao::Resultado Inicializacao::Prepara(InstanciaUnica& instancia) {
+    ExtraiArquivosExecucao();
+    if (!instancia.Adquire())
+        return Resultado::SegundaInstancia;
+    if (AplicaEstilo)
+        AplicaEstilo();
+
+    FDataModule().DataModuleCreate();
+    if (!ConectaBancos())
+        return Resultado::ConexaoCancelada;
+
+    if (ConfiguraEmail)
+        ConfiguraEmail();
+    else
+        qCInfo(logInicio) << "Configuração de e-mail: módulo de dispositivos ainda não instalado";
+
+    TFDataModuleConexao& dm = FDataModuleConexao();
+    if (!dm.Conexao().isOpen())
+        dm.Conectar("Firebird");
+    if (!dm.ConexaoBalcao().isOpen())
+        dm.ConectarBalcao("Firebird");
+
+    TFSplash splash;
+    Splash(splash);
+    dm.BaixaEmissorCOntingencia();
+    dm.CarregaParametrosIniciais();
+    dm.CarregaTiposPagamentoDAV();
+    if (FechaSplash)
+        FechaSplash();
+    return Resultado::Encerrada;
+}
+
+Inicializacao::Resultado Inicializacao::Executa(InstanciaUnica& instancia) {
+    const Resultado preparo = Prepara(instancia);
+    if (preparo != Resultado::Encerrada)
+        return preparo;
+    TFCaixa caixa;
+    caixa.FormShow();
+    GetInteracao().AbreTelaModal(caixa);
+    return Resultado::Encerrada;
+}
+
+// Opens both databases; when either fails, the connection settings screen decides.
+bool Inicializacao::ConectaBancos() {
+    TFDataModuleConexao& dm = FDataModuleConexao();
+    try {
+        dm.Conectar("Firebird");
+        dm.ConectarBalcao("Firebird");
+        return true;
+    } catch (const std::exception& e) {
+        qCWarning(logInicio) << "Falha ao conectar:" << e.what();
+    }
+    TFConfigConexao config;
+    config.FormShow();
+    const bool confirmada = GetInteracao().AbreTelaModal(config) == Tela::mrOk;
+    ExibeBarraTarefas(!confirmada);
+    return confirmada;
+}
+
+void Inicializacao::Splash(TFSplash& splash) {
+    if (SemPausas)
+        splash.Espera = [](int) {};
+    if (MostraSplash)
+        MostraSplash(splash);
+    splash.MostraEtapasConexao();
+    if (AtualizaBanco)
+        AtualizaBanco(splash);
+    else
+        qCInfo(logInicio) << "Atualização do banco: módulo de atualização ainda não instalado";
+}
