@@ -117,6 +117,9 @@ void Balanca::FalhaPortaPerdida() {
 }
 
 void Balanca::IniciaLeituraMonitorada() {
+    // What came between two readings is old news.
+    m_porta.clear(QSerialPort::Input);
+    m_porta.readAll();
     m_leituraMonitorada.emplace(m_modelo, TimeOutPadrao, m_relogio.elapsed(), m_alternativo);
 }
 
