@@ -81,6 +81,14 @@ void DecodificadorEtiqueta::setCodificacao(const QString& codificacao) {
     m_codificacao = SemBrancos(codificacao).toUpper();
 }
 
+TipoValorEtiqueta DecodificadorEtiqueta::TipoValor() const {
+    if (m_codificacao.contains(LetraPeso))
+        return TipoValorEtiqueta::Peso;
+    if (m_codificacao.contains(LetraTotal))
+        return TipoValorEtiqueta::Total;
+    return TipoValorEtiqueta::Nenhum;
+}
+
 SituacaoEtiqueta DecodificadorEtiqueta::Decodificar(const QString& etiqueta) {
     ZerarDados();
     if (m_codificacao.isEmpty())
@@ -111,9 +119,9 @@ SituacaoEtiqueta DecodificadorEtiqueta::Decodificar(const QString& etiqueta) {
 
     m_codigo = codigo;
     const qint64 n = valor.toLongLong();
-    if (m_codificacao.contains(LetraPeso))
+    if (TipoValor() == TipoValorEtiqueta::Peso)
         m_peso = n / 1000.0;
-    else if (m_codificacao.contains(LetraTotal))
+    else if (TipoValor() == TipoValorEtiqueta::Total)
         m_total = n / 100.0;
     return SituacaoEtiqueta::Decodificada;
 }

@@ -16,8 +16,12 @@ enum class SituacaoEtiqueta {
     DigitoInvalido, // EAN-13 or price/weight check digit wrong
 };
 
+// What the value field of a label holds.
+enum class TipoValorEtiqueta { Nenhum, Peso, Total };
+
 // Weighed-item labels printed by shop scales: a 13-digit EAN whose digits carry the
-// item's scale code and its weight or total price, laid out by the mask Codificacao.
+// item's scale code and its weight or total price, laid out by the mask Codificacao
+// (its language is AjudaCodificacao's text).
 class DecodificadorEtiqueta {
 public:
     // What the settings field shows to explain the mask.
@@ -30,6 +34,7 @@ public:
     // Throws ErroCodificacao with ValidaCodificacao's message.
     void setCodificacao(const QString& codificacao);
     QString Codificacao() const { return m_codificacao; }
+    TipoValorEtiqueta TipoValor() const; // by the mask
 
     // Reads a label (blanks ignored). Only a Decodificada label leaves data behind.
     SituacaoEtiqueta Decodificar(const QString& etiqueta);

@@ -58,6 +58,13 @@ TEST(DecodificadorEtiqueta, LayoutsDasBalancas) {
         EXPECT_DOUBLE_EQ(decodificador.Peso(), c.peso) << c.etiqueta.toStdString();
         EXPECT_DOUBLE_EQ(decodificador.Total(), c.total) << c.etiqueta.toStdString();
     }
+    const std::pair<QString, TipoValorEtiqueta> tipos[] = {{"2CCCCCCPPPPPD", TipoValorEtiqueta::Peso},
+                                                           {"2CCCCCCTTTTTD", TipoValorEtiqueta::Total},
+                                                           {"2CCCCCXXXXXXD", TipoValorEtiqueta::Nenhum}};
+    for (const auto& [mascara, tipo] : tipos) {
+        decodificador.setCodificacao(mascara);
+        EXPECT_EQ(decodificador.TipoValor(), tipo) << mascara.toStdString();
+    }
     decodificador.setCodificacao("2CCCCCCPPPPPD");
     decodificador.Decodificar("2010085025049");
     EXPECT_EQ(decodificador.Codigo(), "010085");
