@@ -56,7 +56,7 @@ void LeituraBalanca::Recebe(const QByteArray& dados, qint64 agora) {
     Avalia(false, agora);
 }
 
-bool LeituraBalanca::Concluida(qint64 agora) {
+bool LeituraBalanca::Concluida(qint64 agora) const {
     return m_resultado || agora >= m_fim;
 }
 
@@ -69,7 +69,7 @@ double LeituraBalanca::Resultado() const {
     if (m_resultado)
         return *m_resultado;
     // Out of time: an unstable scale stays unstable; otherwise there was no reading.
-    if (m_ultimoStatus || !m_amostras.isEmpty())
+    if (m_instavel || !m_amostras.isEmpty())
         return StatusPeso::Instavel;
     return StatusPeso::SemLeitura;
 }
@@ -96,7 +96,7 @@ void LeituraBalanca::Avalia(bool linhaQuieta, qint64 agora) {
 void LeituraBalanca::AmostraLida(double valor, qint64 agora) {
     if (m_protocolo.amostras <= 1) {
         if (valor == StatusPeso::Instavel) {
-            m_ultimoStatus = valor;
+            m_instavel = true;
             PedeDeNovo(agora);
         } else {
             Conclui(valor);

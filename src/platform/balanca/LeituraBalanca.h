@@ -16,12 +16,13 @@ public:
 
     QByteArray PedidoPendente(qint64 agora); // empty: nothing to send now
     void Recebe(const QByteArray& dados, qint64 agora);
-    bool Concluida(qint64 agora);
+    bool Concluida(qint64 agora) const;
     qint64 ProximoEvento(qint64 agora) const; // ms until PedidoPendente or Concluida should be asked
 
-    double Resultado() const;                              // weight in kg (above 0) or a StatusPeso code
-    QByteArray Resposta() const;                           // the scale's last answer, as received
-    bool UsouAlternativo() const { return m_alternativo; } // the alternative request got the answer
+    double Resultado() const;    // weight in kg (above 0) or a StatusPeso code
+    QByteArray Resposta() const; // the scale's last answer, as received
+    // The scale answered the model's alternative request.
+    bool UsouAlternativo() const { return m_alternativo && !Resposta().isEmpty(); }
 
 private:
     void Avalia(bool linhaQuieta, qint64 agora);
@@ -39,6 +40,6 @@ private:
     QByteArray m_resposta;
     QByteArray m_ultimaResposta;
     QList<double> m_amostras;
-    std::optional<double> m_ultimoStatus;
+    bool m_instavel = false; // an answer said unstable
     std::optional<double> m_resultado;
 };
