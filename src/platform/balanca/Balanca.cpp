@@ -4,6 +4,8 @@ Balanca::Balanca(QObject* parent) : QObject(parent) {
     m_relogio.start();
     m_timerMonitor.setSingleShot(true);
     connect(&m_timerMonitor, &QTimer::timeout, this, [this] {
+        if (!Ativo())
+            return;
         if (!m_leituraMonitorada)
             IniciaLeituraMonitorada();
         AvancaLeituraMonitorada();
@@ -124,7 +126,7 @@ void Balanca::IniciaLeituraMonitorada() {
 }
 
 void Balanca::AvancaLeituraMonitorada() {
-    if (!m_leituraMonitorada || !Ativo())
+    if (!m_leituraMonitorada)
         return;
     try {
         Envia(m_leituraMonitorada->PedidoPendente(m_relogio.elapsed()));
