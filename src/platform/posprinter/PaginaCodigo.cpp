@@ -93,10 +93,6 @@ CodificadorTexto::CodificadorTexto(PaginaCodigo pagina) : pagina_(pagina) {
         tabela_ = MontaTabela(nome);
 }
 
-bool CodificadorTexto::TemCaractere(char32_t caractere) const {
-    return caractere < 0x80 || pagina_ == PaginaCodigo::pcUTF8 || tabela_.contains(caractere);
-}
-
 QByteArray CodificadorTexto::Converte(const QString& texto) const {
     if (pagina_ == PaginaCodigo::pcUTF8)
         return texto.toUtf8();

@@ -22,7 +22,6 @@ public:
     explicit CodificadorTexto(PaginaCodigo pagina);
 
     QByteArray Converte(const QString& texto) const;
-    bool TemCaractere(char32_t caractere) const;
 
 private:
     void AcrescentaSemAcento(char32_t caractere, QByteArray& saida) const;

@@ -144,9 +144,12 @@ QString DispositivoDoNomeAntigo(const QString& nome) {
                                                  : QString("/dev/lp%1").arg(numero);
 }
 
+// Serial devices (ttyS, ttyUSB, ttyACM, pseudo-terminals) get their line settings; printer
+// devices (/dev/usb/lp0, /dev/lp0) are written as files.
 bool EhSerial(const QString& dispositivo) {
-    return QFileInfo(dispositivo).canonicalFilePath().section('/', -1).startsWith("tty") ||
-           dispositivo.section('/', -1).startsWith("tty");
+    const QString real = QFileInfo(dispositivo).canonicalFilePath();
+    return dispositivo.section('/', -1).startsWith("tty") || real.section('/', -1).startsWith("tty") ||
+           real.startsWith("/dev/pts/");
 }
 
 std::unique_ptr<PortaImpressora> PortaDeDispositivo(const QString& nome, const QString& dispositivo,

@@ -61,6 +61,8 @@ public:
     }
 
     QString Alinhado(const QString& texto, int larguraUsada, Alinhamento alinhamento) const {
+        if (texto.isEmpty())
+            return texto;
         return QString(medidas_.EspacosAntes(larguraUsada, alinhamento), ' ') + texto;
     }
 

@@ -66,6 +66,8 @@ QByteArray TradutorRecibo::Linha(const ElementoRecibo& linha) {
 QByteArray TradutorRecibo::LinhaDeTexto(const QString& texto, Alinhamento alinhamento) {
     if (comandos_->TemComandos())
         return Alinha(alinhamento) + MudaEstilo({}) + codificador_.Converte(texto) + '\n';
+    if (texto.isEmpty())
+        return "\n";
     const MedidasLinha medidas = Medidas();
     const int usada = qMin<int>(texto.size(), medidas.colunasNormal) * medidas.colunasCondensada;
     return QByteArray(medidas.EspacosAntes(usada, alinhamento), ' ') + codificador_.Converte(texto) + '\n';
