@@ -258,16 +258,19 @@ private:
         if (caractere == '\r')
             return;
         if (caractere == '\n') {
-            if (!pulaQuebra_ || !linha_.trechos.isEmpty())
+            if ((!pulaQuebra_ && !quebrouPorLargura_) || !linha_.trechos.isEmpty())
                 FechaLinha();
-            pulaQuebra_ = false;
+            pulaQuebra_ = quebrouPorLargura_ = false;
             return;
         }
-        pulaQuebra_ = false;
+        if (caractere == ' ' && quebrouPorLargura_ && linha_.trechos.isEmpty())
+            return; // blanks past the end of a full line are not printed
+        pulaQuebra_ = quebrouPorLargura_ = false;
         const int largura = medidas_.LarguraCaractere(estilo_);
         if (linha_.larguraUsada + largura > medidas_.Capacidade() && !linha_.trechos.isEmpty()) {
             if (caractere == ' ') {
-                FechaLinha(); // the blank at a line break is not printed
+                FechaLinha();
+                quebrouPorLargura_ = true;
                 return;
             }
             QuebraLinha();
@@ -314,7 +317,8 @@ private:
     EstiloTexto estilo_;
     Alinhamento alinhamento_ = Alinhamento::Esquerda;
     ElementoRecibo linha_;
-    bool pulaQuebra_ = false;
+    bool pulaQuebra_ = false;        // a block just ended its line
+    bool quebrouPorLargura_ = false; // a full line just ended at a blank
     QList<ElementoRecibo> elementos_;
 };
 

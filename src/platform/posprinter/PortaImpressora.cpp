@@ -35,7 +35,7 @@ public:
     PortaSerial(const QString& nome, const QString& dispositivo, const ConfigSerial& config)
         : PortaImpressora(nome) {
         serial_.setPortName(dispositivo);
-        serial_.setBaudRate(config.baud);
+        serial_.setBaudRate(config.baud > 0 ? config.baud : 9600);
         serial_.setDataBits(config.bitsDados);
         serial_.setParity(config.paridade);
         serial_.setStopBits(config.bitsParada);

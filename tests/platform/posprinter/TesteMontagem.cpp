@@ -55,6 +55,7 @@ TEST(Montagem, QuebraLinhaNoEspacoEmBranco) {
     EXPECT_EQ(Linhas(impressora, "ABCDEFGHIJKLM\n"), QStringList({"ABCDEFGHIJ", "KLM"}));
     EXPECT_EQ(Linhas(impressora, "<e>ABC DEF</e>\n"), QStringList({"ABC", "DEF"}));
     EXPECT_EQ(Linhas(impressora, "0123456789\nX\n"), QStringList({"0123456789", "X"}));
+    EXPECT_EQ(Linhas(impressora, "0123456789   \nX\n"), QStringList({"0123456789", "X"}));
 }
 
 // The kitchen ticket lines as a plain-text printer gets them: no tag left, nothing lost.
