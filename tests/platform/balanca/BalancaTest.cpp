@@ -117,6 +117,8 @@ TEST(Balanca, StatusAoFimDoTempo) {
         {ModeloBalanca::balFilizola, STX + "IIIII" + ETX, -1}, // never settles
         {ModeloBalanca::balToledo, STX + "D+  1.250kg" + CR, -1},
         {ModeloBalanca::balMagellan, STX + "?A", -1},
+        {ModeloBalanca::balToledo, Continuo(0x30 | 0x08, "001250"), -1},
+        {ModeloBalanca::balUrano, "PESO: I,III kg" + CR, -1},
         {ModeloBalanca::balToledo, {}, 0},                     // silent (Prt5 at zero)
         {ModeloBalanca::balFilizola, "\x01\xff@#lixo\x7f", 0}, // garbage
         {ModeloBalanca::balFilizola, STX + "012", 0},          // half a frame
