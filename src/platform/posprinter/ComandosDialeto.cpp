@@ -90,13 +90,12 @@ public:
                       2 * Limita(config.larguraModulo, 1, 127), 0, 1}) +
                DezesseisBits(dados.size()) + dados;
     }
-    QByteArray CodigoBarras(TipoCodigoBarras tipo, const QByteArray& dados,
-                            const ConfigCodigoBarras& config) const override {
+    int LarguraMaximaBarras() const override { return 4; }
+    // Code 128 goes without the code-set selector.
+    QByteArray SimboloCodigoBarras(TipoCodigoBarras tipo, const QByteArray& dados) const override {
         if (tipo != TipoCodigoBarras::Code128)
-            return ComandosDialeto::CodigoBarras(tipo, dados, config);
-        if (!CodigoBarrasValido(tipo, dados))
-            return {};
-        return PreparaCodigoBarras(config) + Bytes({GS, 0x6B, 0x49, static_cast<int>(dados.size())}) + dados;
+            return ComandosDialeto::SimboloCodigoBarras(tipo, dados);
+        return Bytes({GS, 0x6B, 0x49, static_cast<int>(dados.size())}) + dados;
     }
     QByteArray Logo(const ConfigLogo& config) const override {
         return Bytes({FS, 0x70, 1, (config.fatorX > 1 ? 1 : 0) | (config.fatorY > 1 ? 2 : 0)});
@@ -297,19 +296,19 @@ QByteArray ComandosDialeto::QrCode(const QByteArray& dados, const ConfigQrCode& 
            Bytes({3, 0, 0x31, 0x51, 0x30});
 }
 
-QByteArray ComandosDialeto::PreparaCodigoBarras(const ConfigCodigoBarras& config) const {
-    QByteArray bytes;
-    if (config.altura > 0)
-        bytes += Bytes({GS, 0x68, Limita(config.altura, 1, 255)});
-    if (config.largura > 0)
-        bytes += Bytes({GS, 0x77, Limita(config.largura, 2, 6)});
-    return bytes + Bytes({GS, 0x48, config.mostraCodigo ? 2 : 0});
-}
-
 QByteArray ComandosDialeto::CodigoBarras(TipoCodigoBarras tipo, const QByteArray& dados,
                                          const ConfigCodigoBarras& config) const {
     if (!CodigoBarrasValido(tipo, dados))
         return {};
+    QByteArray bytes;
+    if (config.altura > 0)
+        bytes += Bytes({GS, 0x68, Limita(config.altura, 1, 255)});
+    if (config.largura > 0)
+        bytes += Bytes({GS, 0x77, Limita(config.largura, 2, LarguraMaximaBarras())});
+    return bytes + Bytes({GS, 0x48, config.mostraCodigo ? 2 : 0}) + SimboloCodigoBarras(tipo, dados);
+}
+
+QByteArray ComandosDialeto::SimboloCodigoBarras(TipoCodigoBarras tipo, const QByteArray& dados) const {
     QByteArray conteudo = dados;
     int simbologia = 0;
     switch (tipo) {
@@ -330,10 +329,7 @@ QByteArray ComandosDialeto::CodigoBarras(TipoCodigoBarras tipo, const QByteArray
         conteudo = "{B" + QByteArray(dados).replace("{", "{{");
         break;
     }
-    if (conteudo.size() > 255)
-        return {};
-    return PreparaCodigoBarras(config) + Bytes({GS, 0x6B, simbologia, static_cast<int>(conteudo.size())}) +
-           conteudo;
+    return Bytes({GS, 0x6B, simbologia, static_cast<int>(conteudo.size())}) + conteudo;
 }
 
 QByteArray ComandosDialeto::Logo(const ConfigLogo& config) const {
@@ -357,7 +353,7 @@ bool CodigoBarrasValido(TipoCodigoBarras tipo, const QByteArray& dados) {
     case TipoCodigoBarras::Code39:
         return code39.match(texto).hasMatch() && dados.size() <= 255;
     case TipoCodigoBarras::Code128:
-        return code128.match(texto).hasMatch() && dados.size() <= 250;
+        return code128.match(texto).hasMatch() && dados.size() + dados.count('{') <= 253;
     }
     return false;
 }

@@ -36,7 +36,9 @@ public:
     virtual int ColunasCondensadas(int colunasNormal) const { return colunasNormal * 4 / 3; }
 
 protected:
-    QByteArray PreparaCodigoBarras(const ConfigCodigoBarras& config) const;
+    virtual int LarguraMaximaBarras() const { return 6; }
+    // The GS k command of valid data, without the height, width and text settings.
+    virtual QByteArray SimboloCodigoBarras(TipoCodigoBarras tipo, const QByteArray& dados) const;
 };
 
 // Data each symbology accepts, as the printers take it.

@@ -41,6 +41,8 @@ public:
     void Desativar();
     bool Ativo() const { return ativo_; }
 
+    // Each job starts by resetting the printer and selecting the code page; a last line
+    // without a line break is printed too.
     void Imprimir(const QString& texto);
     void ImprimirLinha(const QString& linha);
     void AbrirGaveta(int gaveta = 1);
@@ -52,6 +54,7 @@ public:
     // The bytes a print job of this text sends, without sending them.
     QByteArray Traduz(const QString& texto) const;
     QStringList PreVisualizaTexto(const QString& texto) const;
+    // Needs a QGuiApplication (fonts).
     QImage PreVisualizaImagem(const QString& texto) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "Auxiliares.h"
 
+#include "posprinter/ComandosDialeto.h"
+
 #include <functional>
 
 namespace {
@@ -117,6 +119,12 @@ TEST_F(TraducaoModelos, CodigosDeBarrasLogoEReinicio) {
     impressora.Config().codigoBarras = {.altura = 80, .largura = 3, .mostraCodigo = true};
     Confere({{"ppEscPosEpson", "altura, largura e texto", Texto("<ean8>1234567</ean8>"),
               "1B 40 1B 74 02 1D 68 50 1D 77 03 1D 48 02 1D 6B 44 07 31 32 33 34 35 36 37"}});
+    impressora.Config().codigoBarras = {.altura = 0, .largura = 6, .mostraCodigo = false};
+    Confere({{"ppEscBematech", "barras de no máximo 4", Texto("<ean8>1234567</ean8>"),
+              "1B 40 1B 74 02 1D 77 04 1D 48 00 1D 6B 44 07 31 32 33 34 35 36 37"}});
+    EXPECT_TRUE(CodigoBarrasValido(TipoCodigoBarras::Code128, QByteArray(126, '{')));
+    EXPECT_FALSE(
+        CodigoBarrasValido(TipoCodigoBarras::Code128, QByteArray(127, '{'))); // 256 bytes once doubled
 }
 
 // Feed before the cut, line spacing, and the cut setting off.
