@@ -123,7 +123,7 @@ QByteArray Serializa(xmlDoc* doc) {
 }
 
 QByteArray Esquema(const QString& nome) {
-    QFile arquivo(QStringLiteral(":/satemulador/") + nome);
+    QFile arquivo(QStringLiteral(":/satemulador/esquemas/") + nome);
     arquivo.open(QIODevice::ReadOnly);
     return arquivo.readAll();
 }

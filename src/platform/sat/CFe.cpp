@@ -47,7 +47,7 @@ void EscreveIde(XmlSAT::Escritor& x, const CFe::Ide& ide) {
 }
 
 void EscreveEmit(XmlSAT::Escritor& x, const CFe::Emit& e) {
-    x.w().writeStartElement(QStringLiteral("e"));
+    x.w().writeStartElement(QStringLiteral("emit"));
     x.Texto(QStringLiteral("CNPJ"), FormatoSAT::SoDigitos(e.CNPJ));
     x.Texto(QStringLiteral("IE"), FormatoSAT::SoDigitos(e.IE));
     x.Opcional(QStringLiteral("IM"), e.IM, 15);

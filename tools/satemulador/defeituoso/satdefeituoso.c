@@ -1,0 +1,28 @@
+/* A broken SAT library for the tests of the SAT layer: every function answers the
+   text in SATDEFEITUOSO_RESPOSTA, or a null pointer when it is not set. Built a
+   second time without EnviarDadosVenda, as a library that lacks a function. */
+#include <stdlib.h>
+
+static char* resposta(void) { return getenv("SATDEFEITUOSO_RESPOSTA"); }
+
+#define FUNCAO(nome, ...) \
+    char* nome(__VA_ARGS__) { return resposta(); }
+
+FUNCAO(AtivarSAT, int s, int sub, char* c, char* cnpj, int uf)
+FUNCAO(ComunicarCertificadoICPBRASIL, int s, char* c, char* cert)
+#ifndef SEM_ENVIAR_DADOS_VENDA
+FUNCAO(EnviarDadosVenda, int s, char* c, char* dados)
+#endif
+FUNCAO(CancelarUltimaVenda, int s, char* c, char* chave, char* dados)
+FUNCAO(ConsultarSAT, int s)
+FUNCAO(TesteFimAFim, int s, char* c, char* dados)
+FUNCAO(ConsultarStatusOperacional, int s, char* c)
+FUNCAO(ConsultarNumeroSessao, int s, char* c, int n)
+FUNCAO(ConfigurarInterfaceDeRede, int s, char* c, char* dados)
+FUNCAO(AssociarAssinatura, int s, char* c, char* cnpjs, char* assinatura)
+FUNCAO(AtualizarSoftwareSAT, int s, char* c)
+FUNCAO(ExtrairLogs, int s, char* c)
+FUNCAO(BloquearSAT, int s, char* c)
+FUNCAO(DesbloquearSAT, int s, char* c)
+FUNCAO(TrocarCodigoDeAtivacao, int s, char* c, int opcao, char* novo, char* conf)
+FUNCAO(ConsultarUltimaSessaoFiscal, int s, char* c)
