@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace PosPrinter {
+
 namespace {
 
 constexpr char ESC = 0x1B;
@@ -357,3 +359,5 @@ bool CodigoBarrasValido(TipoCodigoBarras tipo, const QByteArray& dados) {
     }
     return false;
 }
+
+} // namespace PosPrinter

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+namespace PosPrinter {
+
 // The bytes of one printer command set. The base class is Epson ESC/POS; the other sets
 // override what they do differently. An empty answer means the set has no such command.
 class ComandosDialeto {
@@ -43,3 +45,5 @@ protected:
 
 // Data each symbology accepts, as the printers take it.
 bool CodigoBarrasValido(TipoCodigoBarras tipo, const QByteArray& dados);
+
+} // namespace PosPrinter

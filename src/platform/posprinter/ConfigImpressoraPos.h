@@ -6,6 +6,8 @@
 #include <QSerialPort>
 #include <QString>
 
+namespace PosPrinter {
+
 struct ConfigSerial {
     int baud = 9600;
     QSerialPort::DataBits bitsDados = QSerialPort::Data8;
@@ -59,3 +61,5 @@ struct ConfigImpressoraPos {
     ConfigLogo logo;
     ConfigGaveta gaveta;
 };
+
+} // namespace PosPrinter

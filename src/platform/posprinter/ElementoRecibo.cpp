@@ -1,5 +1,7 @@
 #include "posprinter/ElementoRecibo.h"
 
+namespace PosPrinter {
+
 QString ElementoRecibo::Texto() const {
     QString texto;
     for (const TrechoTexto& trecho : trechos)
@@ -23,3 +25,5 @@ int MedidasLinha::EspacosAntes(int larguraUsada, Alinhamento alinhamento) const 
         return 0;
     }
 }
+
+} // namespace PosPrinter

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace PosPrinter {
+
 struct EstiloTexto {
     bool negrito = false;
     bool expandido = false;
@@ -54,3 +56,5 @@ struct MedidasLinha {
     // Blank columns of normal width before a line of the given width and alignment.
     int EspacosAntes(int larguraUsada, Alinhamento alinhamento) const;
 };
+
+} // namespace PosPrinter

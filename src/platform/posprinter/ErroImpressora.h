@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace PosPrinter {
+
 class ErroImpressora : public std::runtime_error {
 public:
     explicit ErroImpressora(const QString& mensagem)
@@ -13,3 +15,5 @@ public:
 private:
     QString mensagem_;
 };
+
+} // namespace PosPrinter

@@ -3,6 +3,8 @@
 #include "posprinter/PreVisualizacaoRecibo.h"
 #include "posprinter/TradutorRecibo.h"
 
+namespace PosPrinter {
+
 namespace {
 
 // A failed job still leaves the port closed.
@@ -199,3 +201,5 @@ std::unique_ptr<PortaImpressora> ImpressoraPos::CriaPorta() const {
 QString ImpressoraPos::NomeModelo() const {
     return Modelos::Nome(config_.modelo);
 }
+
+} // namespace PosPrinter

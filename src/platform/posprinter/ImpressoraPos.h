@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <memory>
 
+namespace PosPrinter {
+
 struct StatusImpressora {
     bool offline = false;
     bool tampaAberta = false;
@@ -70,3 +72,5 @@ private:
     bool ativo_ = false;
     std::unique_ptr<PortaImpressora> portaAberta_; // when the port is held between jobs
 };
+
+} // namespace PosPrinter

@@ -1,5 +1,7 @@
 #include "posprinter/ModeloImpressora.h"
 
+namespace PosPrinter {
+
 namespace Modelos {
 
 QStringList Nomes() {
@@ -44,3 +46,5 @@ Dialeto DialetoDe(ModeloImpressora modelo) {
 }
 
 } // namespace Modelos
+
+} // namespace PosPrinter

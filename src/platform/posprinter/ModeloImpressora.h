@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace PosPrinter {
+
 // Positions of the printer model list, in the stored order (the `MODELO` column keeps the position).
 enum class ModeloImpressora {
     ppTexto,
@@ -35,3 +37,5 @@ std::optional<ModeloImpressora> PorPosicao(int posicao);
 Dialeto DialetoDe(ModeloImpressora modelo);
 
 } // namespace Modelos
+
+} // namespace PosPrinter

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+namespace PosPrinter {
+
 namespace {
 
 enum class Tag {
@@ -327,3 +329,5 @@ private:
 QList<ElementoRecibo> MontaRecibo(const QString& texto, const OpcoesMontagem& opcoes) {
     return Montador(opcoes).Monta(texto);
 }
+
+} // namespace PosPrinter

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace PosPrinter {
+
 struct OpcoesMontagem {
     MedidasLinha medidas;
     bool traduzirTags = true;
@@ -29,3 +31,5 @@ struct OpcoesMontagem {
 // A block (cut, code, logo, feed, reset, drawer) stands on its own line: a line break right
 // after it is not printed as an empty line.
 QList<ElementoRecibo> MontaRecibo(const QString& texto, const OpcoesMontagem& opcoes);
+
+} // namespace PosPrinter

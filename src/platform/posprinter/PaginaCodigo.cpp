@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+namespace PosPrinter {
+
 namespace PaginasCodigo {
 
 QStringList Nomes() {
@@ -121,3 +123,5 @@ void CodificadorTexto::AcrescentaSemAcento(char32_t caractere, QByteArray& saida
     else
         saida.append('?');
 }
+
+} // namespace PosPrinter

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace PosPrinter {
+
 // Positions of the code-page list, in the stored order (the `PAGCODIGO` column keeps the position).
 enum class PaginaCodigo { pcNone, pc437, pc850, pc852, pc860, pcUTF8, pc1252 };
 
@@ -29,3 +31,5 @@ private:
     PaginaCodigo pagina_;
     QHash<char32_t, char> tabela_; // characters above ASCII and their bytes
 };
+
+} // namespace PosPrinter

@@ -9,6 +9,8 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
+namespace PosPrinter {
+
 namespace {
 
 class PortaArquivo : public PortaImpressora {
@@ -227,3 +229,5 @@ QByteArray PortaImpressora::Le(int, int) {
 void PortaImpressora::Falha(const QString& motivo) const {
     throw ErroImpressora(QString("Erro na porta da impressora \"%1\": %2").arg(nome_, motivo));
 }
+
+} // namespace PosPrinter

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+namespace PosPrinter {
+
 // Where the bytes of a job go. Every failure raises ErroImpressora naming the port.
 class PortaImpressora {
 public:
@@ -36,3 +38,5 @@ protected:
 private:
     QString nome_;
 };
+
+} // namespace PosPrinter

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <qrencode.h>
 
+namespace PosPrinter {
+
 namespace {
 
 constexpr int PontosPorColuna = 12;
@@ -283,3 +285,5 @@ QImage ImagemDoRecibo(const QList<ElementoRecibo>& elementos, const ConfigImpres
     }
     return imagem;
 }
+
+} // namespace PosPrinter

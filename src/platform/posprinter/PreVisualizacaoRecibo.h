@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace PosPrinter {
+
 // What the paper shows, for screens and tests.
 //
 // As text: one string per printed line, aligned with blanks to the normal-font width; expanded
@@ -18,3 +20,5 @@ QStringList LinhasDoRecibo(const QList<ElementoRecibo>& elementos, const ConfigI
 // As a picture one dot per pixel wide (12 dots per normal column), in a monospaced font with
 // bold, expanded, condensed, underline, italic and inverse visible and QR codes drawn.
 QImage ImagemDoRecibo(const QList<ElementoRecibo>& elementos, const ConfigImpressoraPos& config);
+
+} // namespace PosPrinter

@@ -1,5 +1,7 @@
 #include "posprinter/TradutorRecibo.h"
 
+namespace PosPrinter {
+
 namespace {
 
 PaginaCodigo EscolhePagina(const ComandosDialeto& comandos, PaginaCodigo configurada) {
@@ -132,3 +134,5 @@ QByteArray TradutorRecibo::MudaEstilo(const EstiloTexto& novo) {
     estilo_ = novo;
     return bytes;
 }
+
+} // namespace PosPrinter

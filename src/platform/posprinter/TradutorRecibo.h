@@ -9,6 +9,8 @@
 #include <QList>
 #include <memory>
 
+namespace PosPrinter {
+
 // Turns laid-out receipt elements into the bytes of the configured model.
 class TradutorRecibo {
 public:
@@ -41,3 +43,5 @@ private:
     EstiloTexto estilo_;
     Alinhamento alinhamento_ = Alinhamento::Esquerda;
 };
+
+} // namespace PosPrinter

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace PosPrinter;
+
 // "1B 40 41" -> the three bytes.
 inline QByteArray Hex(const char* texto) {
     return QByteArray::fromHex(QByteArray(texto).replace(' ', ""));
