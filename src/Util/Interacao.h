@@ -9,17 +9,17 @@ class QObject;
 // The question window of the standard dialogs, fully described by the rules of
 // MensagemAviso and Pergunta; the view only paints it.
 struct JanelaPergunta {
-    enum class Foco { Ok, Neutro };
+    enum class Foco { Ok, Neutro, Cancelar };
     QString titulo;
     QString mensagem;
     QString textoOk = "Sim";
     QString textoCancelar = "Não";
     bool cancelarVisivel = true;
     bool tituloVermelho = false;
-    bool destaque = false;    // message in Arial 11
+    bool destaque = false; // message in Arial 11
     bool centralizada = false;
     Foco foco = Foco::Ok;
-    int altura = 0;           // 0 keeps the designed height
+    int altura = 0; // 0 keeps the designed height
 };
 
 // Every interaction with the person at the checkout goes through here: production
