@@ -17,7 +17,6 @@ public:
         } catch (const ErroImpressora&) {
         }
     }
-    PortaImpressora& operator*() { return porta_; }
 
 private:
     PortaImpressora& porta_;
@@ -123,14 +122,21 @@ StatusImpressora ImpressoraPos::LerStatus() {
     if (portaAberta_)
         return le(*portaAberta_);
     const auto porta = CriaPorta();
-    PortaDoTrabalho aberta(*porta);
-    return le(*aberta);
+    const PortaDoTrabalho aberta(*porta);
+    return le(*porta);
 }
 
 StatusImpressora ImpressoraPos::StatusEpson(PortaImpressora& porta) const {
-    const char impressora = Pergunta(porta, QByteArray("\x10\x04\x01", 3)).at(0);
-    const char causa = Pergunta(porta, QByteArray("\x10\x04\x02", 3)).at(0);
-    const char papel = Pergunta(porta, QByteArray("\x10\x04\x04", 3)).at(0);
+    const auto pergunta = [&](char n) {
+        const char resposta = Pergunta(porta, QByteArray("\x10\x04", 2) + n).at(0);
+        if ((static_cast<unsigned char>(resposta) & 0x93) != 0x12) // every reply reads 0xx1xx10
+            throw ErroImpressora(
+                QString("A impressora em %1 deu uma resposta de situação inválida").arg(porta.Nome()));
+        return resposta;
+    };
+    const char impressora = pergunta(1);
+    const char causa = pergunta(2);
+    const char papel = pergunta(4);
     StatusImpressora status;
     status.gavetaSinalAlto = Bit(impressora, 2);
     status.offline = Bit(impressora, 3);
@@ -172,9 +178,9 @@ void ImpressoraPos::Envia(const QByteArray& bytes) {
         return;
     }
     const auto porta = CriaPorta();
-    PortaDoTrabalho aberta(*porta);
-    EscreveEmBlocos(*aberta, bytes);
-    (*aberta).Conclui();
+    const PortaDoTrabalho aberta(*porta);
+    EscreveEmBlocos(*porta, bytes);
+    porta->Conclui();
 }
 
 void ImpressoraPos::EscreveEmBlocos(PortaImpressora& porta, const QByteArray& bytes) const {

@@ -119,6 +119,10 @@ TEST_F(Portas, StatusEpsonPelaRede) {
     EXPECT_TRUE(status.semPapel);
     EXPECT_FALSE(status.tampaAberta);
     EXPECT_EQ(Mostra(LeTudo(*conexao, 9)), Mostra(Hex("10 04 01 10 04 02 10 04 04")));
+
+    conexao->write(Hex("00"));
+    ASSERT_TRUE(conexao->waitForBytesWritten(2000));
+    EXPECT_TRUE(MensagemDe([&] { impressora.LerStatus(); }).contains("resposta de situação inválida"));
     impressora.Desativar();
 }
 
