@@ -64,7 +64,7 @@ QString RespostaSAT::Descricao() const {
     if (CCCC != 0)
         texto += QStringLiteral(" (%1)").arg(CCCC, 4, 10, QLatin1Char('0'));
     if (!mensagemSEFAZ.isEmpty())
-        texto += QStringLiteral("\nSEFAZ: %1 %2").arg(cod, mensagemSEFAZ).simplified();
+        texto += QStringLiteral("\nSEFAZ: ") + QStringLiteral("%1 %2").arg(cod, mensagemSEFAZ).simplified();
     return texto;
 }
 

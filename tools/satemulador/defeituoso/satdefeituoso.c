@@ -1,12 +1,22 @@
 /* A broken SAT library for the tests of the SAT layer: every function answers the
-   text in SATDEFEITUOSO_RESPOSTA, or a null pointer when it is not set. Built a
-   second time without EnviarDadosVenda, as a library that lacks a function. */
+   text in SATDEFEITUOSO_RESPOSTA, or a null pointer when it is not set; a leading
+   "*" stands for the session number of the call. Built a second time without
+   EnviarDadosVenda, as a library that lacks a function. */
+#include <stdio.h>
 #include <stdlib.h>
 
-static char* resposta(void) { return getenv("SATDEFEITUOSO_RESPOSTA"); }
+static char buffer[65536];
+
+static char* resposta(int sessao) {
+    const char* texto = getenv("SATDEFEITUOSO_RESPOSTA");
+    if (!texto || texto[0] != '*')
+        return (char*)texto;
+    snprintf(buffer, sizeof buffer, "%d%s", sessao, texto + 1);
+    return buffer;
+}
 
 #define FUNCAO(nome, ...) \
-    char* nome(__VA_ARGS__) { return resposta(); }
+    char* nome(__VA_ARGS__) { return resposta(s); }
 
 FUNCAO(AtivarSAT, int s, int sub, char* c, char* cnpj, int uf)
 FUNCAO(ComunicarCertificadoICPBRASIL, int s, char* c, char* cert)
