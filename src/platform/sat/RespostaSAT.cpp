@@ -186,6 +186,13 @@ RespostaSAT RespostaSAT::Le(const QString& texto, FuncaoSAT funcao, int sessao) 
     // ConsultarNumeroSessao and ConsultarUltimaSessaoFiscal hand back the stored answer
     // of another function, with that function's session and layout.
     const auto funcaoResposta = static_cast<FuncaoSAT>(r.codigoDeRetorno / 1000);
+    const bool respostaGuardada =
+        funcao == FuncaoSAT::ConsultarNumeroSessao ||
+        (funcao == FuncaoSAT::ConsultarUltimaSessaoFiscal &&
+         (funcaoResposta == FuncaoSAT::EnviarDadosVenda || funcaoResposta == FuncaoSAT::CancelarUltimaVenda));
+    if (funcaoResposta != funcao && !respostaGuardada)
+        throw ErroSAT(QStringLiteral("O SAT respondeu a %1 com o código %2, que não é dessa função.")
+                          .arg(NomeFuncaoSAT(funcao), r.RetornoLst.at(1)));
     if (funcaoResposta == funcao && r.numeroSessao != sessao)
         throw ErroSAT(QStringLiteral("O SAT respondeu à sessão %1, mas a sessão enviada foi %2.")
                           .arg(r.numeroSessao)
