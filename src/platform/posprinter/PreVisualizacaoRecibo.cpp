@@ -36,27 +36,27 @@ enum class Aparencia { Desenho, Texto, Nada };
 class Visualizador {
 public:
     explicit Visualizador(const ConfigImpressoraPos& config)
-        : config_(config), tradutor_(config), comandos_(ComandosDialeto::Para(tradutor_.DialetoAtual())),
-          medidas_(tradutor_.Medidas()) {}
+        : config_(config), tradutor_(config), comandos_(tradutor_.Comandos()), medidas_(tradutor_.Medidas()) {
+    }
 
     Aparencia AparenciaDe(const ElementoRecibo& bloco) const {
         switch (bloco.tipo) {
         case ElementoRecibo::Tipo::QrCode:
             if (bloco.dados.isEmpty())
                 return Aparencia::Nada;
-            return comandos_->TemComandos() ? Aparencia::Desenho : Aparencia::Texto;
+            return comandos_.TemComandos() ? Aparencia::Desenho : Aparencia::Texto;
         case ElementoRecibo::Tipo::CodigoBarras:
             if (bloco.dados.isEmpty())
                 return Aparencia::Nada;
-            return comandos_->CodigoBarras(bloco.simbologia, bloco.dados.toLatin1(), config_.codigoBarras)
+            return comandos_.CodigoBarras(bloco.simbologia, bloco.dados.toLatin1(), config_.codigoBarras)
                            .isEmpty()
                        ? Aparencia::Texto
                        : Aparencia::Desenho;
         case ElementoRecibo::Tipo::Logo:
-            return comandos_->Logo(config_.logo).isEmpty() ? Aparencia::Nada : Aparencia::Desenho;
+            return comandos_.Logo(config_.logo).isEmpty() ? Aparencia::Nada : Aparencia::Desenho;
         case ElementoRecibo::Tipo::Corte:
-            return config_.cortaPapel && !comandos_->Corte(bloco.parcial).isEmpty() ? Aparencia::Desenho
-                                                                                    : Aparencia::Nada;
+            return config_.cortaPapel && !comandos_.Corte(bloco.parcial).isEmpty() ? Aparencia::Desenho
+                                                                                   : Aparencia::Nada;
         default:
             return Aparencia::Nada;
         }
@@ -255,7 +255,7 @@ private:
 
     const ConfigImpressoraPos& config_;
     TradutorRecibo tradutor_;
-    std::unique_ptr<ComandosDialeto> comandos_;
+    const ComandosDialeto& comandos_;
     MedidasLinha medidas_;
 };
 

@@ -15,9 +15,8 @@ constexpr int LimiteQrCode = 7089;
 } // namespace
 
 TradutorRecibo::TradutorRecibo(const ConfigImpressoraPos& config)
-    : config_(config), dialeto_(Modelos::DialetoDe(config.modelo)),
-      comandos_(ComandosDialeto::Para(dialeto_)), pagina_(EscolhePagina(*comandos_, config.paginaCodigo)),
-      codificador_(pagina_) {}
+    : config_(config), comandos_(ComandosDialeto::Para(Modelos::DialetoDe(config.modelo))),
+      pagina_(EscolhePagina(*comandos_, config.paginaCodigo)), codificador_(pagina_) {}
 
 MedidasLinha TradutorRecibo::Medidas() const {
     const int normal = qMax(1, config_.colunasFonteNormal);

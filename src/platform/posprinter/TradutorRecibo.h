@@ -16,7 +16,7 @@ class TradutorRecibo {
 public:
     explicit TradutorRecibo(const ConfigImpressoraPos& config);
 
-    Dialeto DialetoAtual() const { return dialeto_; }
+    const ComandosDialeto& Comandos() const { return *comandos_; }
     // The configured page when the model has it; code page 850, which every command set here
     // has, when it does not. A plain-text printer gets no page command, only the page's bytes.
     PaginaCodigo PaginaEfetiva() const { return pagina_; }
@@ -36,7 +36,6 @@ private:
     QByteArray MudaEstilo(const EstiloTexto& novo);
 
     const ConfigImpressoraPos& config_;
-    Dialeto dialeto_;
     std::unique_ptr<ComandosDialeto> comandos_;
     PaginaCodigo pagina_;
     CodificadorTexto codificador_;
