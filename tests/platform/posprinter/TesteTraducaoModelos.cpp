@@ -82,7 +82,7 @@ TEST_F(TraducaoModelos, ComandosPrincipaisPorModelo) {
     });
 }
 
-// The error level and module settings reach the QR commands; facts-sheet examples of each form.
+// The error level and module settings reach the QR commands of each form.
 TEST_F(TraducaoModelos, QrCodeSegueNivelELargura) {
     impressora.Config().qrCode = {.larguraModulo = 4, .nivelErro = 2};
     Confere({
