@@ -1,7 +1,7 @@
 #include "Emulador.h"
 
+#include "platform/sat/EsquemaCFe.h"
 #include "platform/sat/FormatoSAT.h"
-#include "platform/sat/ValidadorXSD.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -133,7 +133,7 @@ Doc LeEValida(const QByteArray& dados, const QString& esquema) {
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc)
         Rejeita(1999, QStringLiteral("Rejeição: arquivo XML mal formado"));
-    const QStringList erros = ValidadorXSD::ValidaSchema(dados, Esquema(esquema), esquema);
+    const QStringList erros = EsquemaCFe::ValidaSchema(dados, Esquema(esquema), esquema);
     if (!erros.isEmpty())
         Rejeita(1999, QStringLiteral("Rejeição: XML fora do schema: %1").arg(erros.first()));
     return doc;

@@ -2,9 +2,9 @@
 
 #include "platform/sat/BibliotecaSAT.h"
 #include "platform/sat/ErroSAT.h"
+#include "platform/sat/EsquemaCFe.h"
 #include "platform/sat/FormatoSAT.h"
 #include "platform/sat/IntegradorMFe.h"
-#include "platform/sat/ValidadorXSD.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -104,7 +104,7 @@ const RespostaSAT& SAT::ExecutaComCodigo(FuncaoSAT funcao, const Parametros& ext
 void SAT::Valida(const QByteArray& xml, const QString& arquivoSchema) const {
     if (!Config.ValidarXML)
         return;
-    const QStringList erros = ValidadorXSD::Valida(xml, arquivoSchema);
+    const QStringList erros = EsquemaCFe::Valida(xml, arquivoSchema);
     if (!erros.isEmpty())
         throw ErroSAT(QStringLiteral("Erro na validação do XML do CF-e:\n%1").arg(erros.join(u'\n')));
 }
@@ -123,7 +123,7 @@ const RespostaSAT& SAT::EnviarDadosVenda(const QByteArray& dadosVenda) {
     Resposta = RespostaSAT();
     const QByteArray xml = dadosVenda.isEmpty() ? CFe.GerarXML() : dadosVenda;
     const double versao = dadosVenda.isEmpty() ? CFe.infCFe.versaoDadosEnt : Config.infCFe_versaoDadosEnt;
-    Valida(xml, ValidadorXSD::ArquivoVenda(Config.PastaSchemas, versao));
+    Valida(xml, EsquemaCFe::ArquivoVenda(Config.PastaSchemas, versao));
     const QByteArray codigo = CodigoDeAtivacao();
     const int sessao = NovaSessao();
     Salva(ConfigArquivos.SalvarEnvio, ConfigArquivos.PastaEnvio, QStringLiteral("ENV-%1.xml").arg(sessao),
@@ -157,7 +157,7 @@ const RespostaSAT& SAT::CancelarUltimaVenda() {
 const RespostaSAT& SAT::CancelarUltimaVenda(const QString& chave, const QByteArray& dadosCancelamento) {
     Resposta = RespostaSAT();
     Valida(dadosCancelamento,
-           ValidadorXSD::ArquivoCancelamento(Config.PastaSchemas, Config.infCFe_versaoDadosEnt));
+           EsquemaCFe::ArquivoCancelamento(Config.PastaSchemas, Config.infCFe_versaoDadosEnt));
     const QByteArray codigo = CodigoDeAtivacao();
     RespostaSAT resposta =
         Executa(FuncaoSAT::CancelarUltimaVenda, {{QStringLiteral("numeroSessao"), NovaSessao()},

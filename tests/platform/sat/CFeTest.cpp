@@ -5,7 +5,7 @@
 #include "platform/sat/CFe.h"
 #include "platform/sat/CFeCanc.h"
 #include "platform/sat/ErroSAT.h"
-#include "platform/sat/ValidadorXSD.h"
+#include "platform/sat/EsquemaCFe.h"
 
 namespace {
 
@@ -111,9 +111,8 @@ TEST(CFeXML, VendasVariadasConferemComOSchema) {
     for (const auto& [nome, venda] : vendas) {
         SCOPED_TRACE(nome);
         const QByteArray xml = venda.GerarXML();
-        EXPECT_EQ(
-            ValidadorXSD::Valida(xml, ValidadorXSD::ArquivoVenda(Esquemas, venda.infCFe.versaoDadosEnt)),
-            QStringList())
+        EXPECT_EQ(EsquemaCFe::Valida(xml, EsquemaCFe::ArquivoVenda(Esquemas, venda.infCFe.versaoDadosEnt)),
+                  QStringList())
             << xml.toStdString();
     }
     const QByteArray combustivel = VendaSimplesNacional().GerarXML();
@@ -126,23 +125,21 @@ TEST(CFeXML, VendasVariadasConferemComOSchema) {
 TEST(CFeXML, SchemaRecusaOQueOLeiauteNaoAceita) {
     CFe semItens = Cabecalho();
     semItens.pgto.MPs = {{1, 1, 0}};
-    EXPECT_FALSE(
-        ValidadorXSD::Valida(semItens.GerarXML(), ValidadorXSD::ArquivoVenda(Esquemas, 0.08)).isEmpty());
+    EXPECT_FALSE(EsquemaCFe::Valida(semItens.GerarXML(), EsquemaCFe::ArquivoVenda(Esquemas, 0.08)).isEmpty());
     CFe ieCurta = VendaServico(0.08);
     ieCurta.emitente.IE = QStringLiteral("123");
-    EXPECT_FALSE(
-        ValidadorXSD::Valida(ieCurta.GerarXML(), ValidadorXSD::ArquivoVenda(Esquemas, 0.08)).isEmpty());
-    EXPECT_THROW(ValidadorXSD::Valida("<CFe/>", Esquemas + QStringLiteral("/nao_existe.xsd")), ErroSAT);
+    EXPECT_FALSE(EsquemaCFe::Valida(ieCurta.GerarXML(), EsquemaCFe::ArquivoVenda(Esquemas, 0.08)).isEmpty());
+    EXPECT_THROW(EsquemaCFe::Valida("<CFe/>", Esquemas + QStringLiteral("/nao_existe.xsd")), ErroSAT);
 }
 
 TEST(CFeXML, PadroesSemAncoras) {
-    EXPECT_EQ(ValidadorXSD::SemAncoras(R"(<xs:pattern value="^\d{0}$|^\d{11}$"/>)"),
+    EXPECT_EQ(EsquemaCFe::SemAncoras(R"(<xs:pattern value="^\d{0}$|^\d{11}$"/>)"),
               R"(<xs:pattern value="\d{0}|\d{11}"/>)");
-    EXPECT_EQ(ValidadorXSD::SemAncoras(R"(<xs:pattern value="^\d{2}"/><x a="^b$"/>)"),
+    EXPECT_EQ(EsquemaCFe::SemAncoras(R"(<xs:pattern value="^\d{2}"/><x a="^b$"/>)"),
               R"(<xs:pattern value="\d{2}"/><x a="^b$"/>)");
-    EXPECT_EQ(ValidadorXSD::ArquivoVenda(QStringLiteral("/x"), 0.07),
+    EXPECT_EQ(EsquemaCFe::ArquivoVenda(QStringLiteral("/x"), 0.07),
               QStringLiteral("/x/emissao_cfe_0007.xsd"));
-    EXPECT_EQ(ValidadorXSD::ArquivoCancelamento(QStringLiteral("/x"), 0.07),
+    EXPECT_EQ(EsquemaCFe::ArquivoCancelamento(QStringLiteral("/x"), 0.07),
               QStringLiteral("/x/cancelamento_0006.xsd"));
 }
 
@@ -153,7 +150,7 @@ TEST(CFeXML, TextosLivresSaoEscapadosLimposECortados) {
     cfe.pgto.MPs = {{1, 2, 0}};
     cfe.emitente.cRegTrib = 1;
     const QByteArray xml = cfe.GerarXML();
-    EXPECT_EQ(ValidadorXSD::Valida(xml, ValidadorXSD::ArquivoVenda(Esquemas, 0.08)), QStringList());
+    EXPECT_EQ(EsquemaCFe::Valida(xml, EsquemaCFe::ArquivoVenda(Esquemas, 0.08)), QStringList());
     EXPECT_TRUE(xml.contains("<xProd>Pão &amp; &lt;Queijo&gt; &quot;Canastra&quot; d'Minas</xProd>"))
         << xml.toStdString();
     EXPECT_TRUE(xml.contains("<xProd>" + QByteArray(120, 'X') + "</xProd>"));
@@ -204,7 +201,7 @@ TEST(CFeXML, CancelamentoDeUmaVenda) {
     CFeCanc canc;
     canc.DoCFe(venda);
     const QByteArray xml = canc.GerarXML();
-    EXPECT_EQ(ValidadorXSD::Valida(xml, ValidadorXSD::ArquivoCancelamento(Esquemas, 0.08)), QStringList());
+    EXPECT_EQ(EsquemaCFe::Valida(xml, EsquemaCFe::ArquivoCancelamento(Esquemas, 0.08)), QStringList());
     EXPECT_TRUE(
         xml.startsWith("<CFeCanc><infCFe chCanc=\"CFe35150708723218000186599000040190000215133408\"><ide>"));
 

@@ -1,4 +1,4 @@
-#include "platform/sat/ValidadorXSD.h"
+#include "platform/sat/EsquemaCFe.h"
 
 #include "platform/sat/ErroSAT.h"
 #include "platform/sat/XmlSAT.h"
@@ -10,7 +10,7 @@
 #include <libxml/xmlschemas.h>
 #include <memory>
 
-namespace ValidadorXSD {
+namespace EsquemaCFe {
 
 namespace {
 
@@ -91,4 +91,4 @@ QStringList Valida(const QByteArray& xml, const QString& arquivoSchema) {
     return ValidaSchema(xml, arquivo.readAll(), QFileInfo(arquivoSchema).fileName());
 }
 
-} // namespace ValidadorXSD
+} // namespace EsquemaCFe

@@ -7,7 +7,7 @@
 // Validation of the data-entry XML against the CF-e schemas with libxml2. The
 // published schemas write their patterns with ^ and $ anchors, which XML Schema
 // reads as plain characters; they are removed in memory, the files stay as they are.
-namespace ValidadorXSD {
+namespace EsquemaCFe {
 
 QString ArquivoVenda(const QString& pasta, double versaoDadosEnt); // emissao_cfe_00VV.xsd
 QString ArquivoCancelamento(const QString& pasta,
@@ -20,4 +20,4 @@ QByteArray SemAncoras(const QByteArray& xsd);
 QStringList Valida(const QByteArray& xml, const QString& arquivoSchema);
 QStringList ValidaSchema(const QByteArray& xml, const QByteArray& schema, const QString& nomeSchema);
 
-} // namespace ValidadorXSD
+} // namespace EsquemaCFe
