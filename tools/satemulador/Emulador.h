@@ -58,7 +58,7 @@ struct Estado {
     QStringList logs;
 
     static Estado Carrega();
-    void Salva() const;
+    bool Salva() const; // false when the folder cannot be written
     void Registra(const QString& origem, const QString& tipo, const QString& texto);
     void DefineCodigo(const QString& codigo);
     bool CodigoConfere(const QString& codigo) const;

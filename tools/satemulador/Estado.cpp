@@ -103,7 +103,7 @@ Estado Estado::Carrega() {
     return e;
 }
 
-void Estado::Salva() const {
+bool Estado::Salva() const {
     QJsonObject o;
     o.insert(QLatin1String("ativado"), ativado);
     o.insert(QLatin1String("CNPJ"), CNPJ);
@@ -128,10 +128,8 @@ void Estado::Salva() const {
     o.insert(QLatin1String("certificadoPem"), certificadoPem);
     o.insert(QLatin1String("logs"), QJsonArray::fromStringList(logs));
     QSaveFile arquivo(QDir(Pasta()).filePath(QLatin1String(ArquivoEstado)));
-    if (arquivo.open(QIODevice::WriteOnly)) {
-        arquivo.write(QJsonDocument(o).toJson());
-        arquivo.commit();
-    }
+    const QByteArray json = QJsonDocument(o).toJson();
+    return arquivo.open(QIODevice::WriteOnly) && arquivo.write(json) == json.size() && arquivo.commit();
 }
 
 void Estado::Registra(const QString& origem, const QString& tipo, const QString& texto) {

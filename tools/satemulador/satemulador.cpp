@@ -92,7 +92,10 @@ const char* Executa(int funcao, int sessao, const std::function<QString(Estado&)
         estado.ultimaResposta = resposta;
     }
     estado.Registra(QStringLiteral("SAT-AC"), QStringLiteral("info"), resposta.section(u'|', 0, 5).left(200));
-    estado.Salva();
+    // A document whose number was not recorded would be issued again: without the state, nothing happened.
+    if (!estado.Salva())
+        resposta =
+            Padrao(sessao, funcao, 99, QStringLiteral("Erro ao gravar o estado do SAT em %1").arg(Pasta()));
     return Responde(resposta);
 }
 

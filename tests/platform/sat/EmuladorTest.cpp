@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 
 using Emulador = AmbienteSAT;
 
@@ -99,6 +101,32 @@ TEST_F(Emulador, NumeracaoSeguePorEquipamentoEEstadoFicaNaPasta) {
     qputenv("SATEMULADOR_PASTA", pasta.path().toUtf8());
     ASSERT_EQ(sat.ConsultarStatusOperacional().codigoDeRetorno, 10000);
     EXPECT_EQ(sat.Status.ULTIMO_CF_E_SAT, ultimaChave);
+    EXPECT_EQ(
+        QFile(QDir(pasta.path()).filePath(QStringLiteral("satemulador-chave-teste.pem"))).permissions() &
+            0x0FFF,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST_F(Emulador, SemGravarOEstadoNadaEEmitido) {
+    AtivaEAssocia();
+    sat.InicializaCFe();
+    AdicionaItemSimples(sat.CFe, QStringLiteral("ÁGUA"), 1, 2.5);
+    sat.CFe.pgto.MPs = {{1, 2.5, 0}};
+    // A file size limit makes the state file fail to save, even for root.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit antigo{};
+    getrlimit(RLIMIT_FSIZE, &antigo);
+    rlimit pequeno = antigo;
+    pequeno.rlim_cur = 512;
+    setrlimit(RLIMIT_FSIZE, &pequeno);
+    const RespostaSAT resposta = sat.EnviarDadosVenda();
+    setrlimit(RLIMIT_FSIZE, &antigo);
+
+    EXPECT_EQ(resposta.codigoDeRetorno, 6099);
+    EXPECT_TRUE(resposta.mensagemRetorno.startsWith(QStringLiteral("Erro ao gravar o estado do SAT")));
+    EXPECT_TRUE(sat.CFe.infCFe.Id.isEmpty());
+    ASSERT_EQ(sat.ConsultarStatusOperacional().codigoDeRetorno, 10000);
+    EXPECT_TRUE(sat.Status.ULTIMO_CF_E_SAT.isEmpty());
 }
 
 TEST_F(Emulador, CancelamentoDaUltimaVendaDentroDoPrazo) {
