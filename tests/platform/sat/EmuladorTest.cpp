@@ -101,10 +101,9 @@ TEST_F(Emulador, NumeracaoSeguePorEquipamentoEEstadoFicaNaPasta) {
     qputenv("SATEMULADOR_PASTA", pasta.path().toUtf8());
     ASSERT_EQ(sat.ConsultarStatusOperacional().codigoDeRetorno, 10000);
     EXPECT_EQ(sat.Status.ULTIMO_CF_E_SAT, ultimaChave);
-    EXPECT_EQ(
-        QFile(QDir(pasta.path()).filePath(QStringLiteral("satemulador-chave-teste.pem"))).permissions() &
-            0x0FFF,
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(QFile(QDir(pasta.path()).filePath(QStringLiteral("satemulador-chave-teste.pem"))).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser);
 }
 
 TEST_F(Emulador, SemGravarOEstadoNadaEEmitido) {
