@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QtMath>
 
 namespace Relatorio {
 
@@ -86,7 +87,13 @@ void Documento::Imprime(const QString& fila, int copias) const {
     QStringList argumentos;
     if (!fila.isEmpty())
         argumentos << "-d" << fila;
-    argumentos << "-n" << QString::number(qMax(1, copias)) << "-t" << titulo << "--" << arquivo.fileName();
+    argumentos << "-n" << QString::number(qMax(1, copias)) << "-t" << titulo;
+    if (continuo)
+        argumentos << "-o"
+                   << QString("media=Custom.%1x%2mm")
+                          .arg(qCeil(tamanhoPagina.width() - 0.01))
+                          .arg(qCeil(tamanhoPagina.height() - 0.01));
+    argumentos << "--" << arquivo.fileName();
     QProcess lp;
     lp.start("lp", argumentos);
     if (!lp.waitForStarted())

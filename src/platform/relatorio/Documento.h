@@ -21,7 +21,8 @@ struct Pagina {
 class Documento {
 public:
     QString titulo;
-    QSizeF tamanhoPagina; // mm
+    QSizeF tamanhoPagina;  // mm
+    bool continuo = false; // one page as tall as its contents, for paper rolls
     QList<Pagina> paginas;
 
     int QuantidadePaginas() const { return paginas.size(); }
@@ -36,7 +37,8 @@ public:
     QByteArray Pdf() const;
 
     // Sends the report to a CUPS queue through "lp" (the default queue when `fila`
-    // is empty). Throws Erro with the reason when it is refused.
+    // is empty); a continuous page asks for paper of its own size. Throws Erro with
+    // the reason when it is refused.
     void Imprime(const QString& fila, int copias = 1) const;
 };
 

@@ -119,6 +119,7 @@ QList<const Banda*> Preparacao::Bandas(Banda::Tipo tipo) const {
 Documento Preparacao::Executa() {
     m_doc.titulo = m_layout.nome;
     m_doc.tamanhoPagina = QSizeF(m_layout.larguraPagina, m_layout.alturaPagina);
+    m_doc.continuo = Continua();
     const int linhas = m_fonte ? m_fonte->Quantidade() : 0;
     m_linha = linhas > 0 ? 0 : -1;
     NovaPagina();

@@ -84,6 +84,20 @@ TEST(SaidaRelatorio, ImprimeNaFilaDoCupsPeloLp) {
     EXPECT_FALSE(QFile::exists(argumentos.last())); // the temporary file is gone
 }
 
+TEST(SaidaRelatorio, PaginaContinuaPedePapelDoSeuTamanho) {
+    LpSubstituto lp("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos\"\n");
+    Layout l;
+    l.nome = "Cupom";
+    l.larguraPagina = 80;
+    l.alturaPagina = 0;
+    l.margemTopo = l.margemBase = 0;
+    l.bandas << NovaBanda(Banda::Tipo::Titulo, "Titulo", 100 * UnidadesPorMm, {Texto("CUPOM", 0, 0, 200)});
+    Motor(l).Prepara().Imprime("Termica");
+    const QStringList argumentos = QString(Le(lp.Arquivo("argumentos"))).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(argumentos.mid(0, 8),
+              QStringList({"-d", "Termica", "-n", "1", "-t", "Cupom", "-o", "media=Custom.80x100mm"}));
+}
+
 TEST(SaidaRelatorio, FalhaDaImpressaoTrazOMotivo) {
     {
         LpSubstituto lp("echo 'lp: The printer or class does not exist.' >&2\nexit 1\n");
