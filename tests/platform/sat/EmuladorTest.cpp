@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <csignal>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <sys/resource.h>
 
 using Emulador = AmbienteSAT;
@@ -372,4 +374,56 @@ TEST_F(Emulador, ArquivosDoCFeComOsPrefixos) {
     EXPECT_TRUE(QFile::exists(vendas.path() + QStringLiteral("/Cancelamento/ADC") + sat.CFeCanc.infCFe.Id +
                               QStringLiteral(".xml")));
     EXPECT_EQ(QDir(vendas.path()).entryList({QStringLiteral("ENV-*.xml")}).size(), 1);
+}
+
+namespace {
+
+// What an ICP-Brasil authority would do with the device's request: a certificate for
+// its public key, signed here by a throwaway authority key.
+QByteArray EmiteCertificado(const QByteArray& csrPem) {
+    BIO* entrada = BIO_new_mem_buf(csrPem.constData(), csrPem.size());
+    X509_REQ* pedido = PEM_read_bio_X509_REQ(entrada, nullptr, nullptr, nullptr);
+    BIO_free(entrada);
+    if (!pedido)
+        return {};
+    EVP_PKEY* autoridade = EVP_RSA_gen(2048);
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24 * 365);
+    X509_set_subject_name(cert, X509_REQ_get_subject_name(pedido));
+    X509_set_issuer_name(cert, X509_REQ_get_subject_name(pedido));
+    X509_set_pubkey(cert, X509_REQ_get0_pubkey(pedido));
+    X509_sign(cert, autoridade, EVP_sha256());
+    BIO* saida = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(saida, cert);
+    char* dados = nullptr;
+    const long tamanho = BIO_get_mem_data(saida, &dados);
+    const QByteArray pem(dados, static_cast<int>(tamanho));
+    BIO_free(saida);
+    X509_free(cert);
+    EVP_PKEY_free(autoridade);
+    X509_REQ_free(pedido);
+    return pem;
+}
+
+} // namespace
+
+TEST_F(Emulador, AtivacaoComCertificadoICPBrasil) {
+    const RespostaSAT csr = sat.AtivarSAT(2, CNPJEmitente, 35);
+    ASSERT_EQ(csr.codigoDeRetorno, 4006);
+    sat.InicializaCFe();
+    MontaVendaExemplo(sat.CFe);
+    EXPECT_EQ(sat.EnviarDadosVenda().codigoDeRetorno, 6002); // waiting for the certificate
+
+    const QByteArray certificado = EmiteCertificado(csr.CSR);
+    ASSERT_FALSE(certificado.isEmpty());
+    codigoAtivacao = QStringLiteral("errado-999");
+    EXPECT_EQ(sat.ComunicarCertificadoICPBRASIL(certificado).codigoDeRetorno, 5001);
+    codigoAtivacao = QStringLiteral("codigo-123");
+    ASSERT_EQ(sat.ComunicarCertificadoICPBRASIL(certificado).codigoDeRetorno, 5000);
+    ASSERT_EQ(sat.AssociarAssinatura(CNPJSoftware + CNPJEmitente, SignAC).codigoDeRetorno, 13000);
+    ASSERT_EQ(sat.EnviarDadosVenda().codigoDeRetorno, 6000);
+    EXPECT_EQ(ConfereAssinaturaXml(sat.CFe.XMLOriginal), QString());
 }
