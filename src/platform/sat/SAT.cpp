@@ -101,6 +101,28 @@ const RespostaSAT& SAT::ExecutaComCodigo(FuncaoSAT funcao, const Parametros& ext
     return Executa(funcao, parametros + extras);
 }
 
+// An answer that cannot be read may hide a document the device did issue: the device
+// is asked for the answer of that session before the failure is reported, so that a
+// retry does not issue the sale twice.
+RespostaSAT SAT::ExecutaFiscal(FuncaoSAT funcao, const Parametros& parametros) {
+    try {
+        return Executa(funcao, parametros);
+    } catch (const ErroSAT& erro) {
+        const int perdida = parametros.first().valor.toInt();
+        Log(QStringLiteral("Resposta perdida da sessão %1: %2").arg(perdida).arg(erro.Mensagem()));
+        try {
+            const RespostaSAT& r = ExecutaComCodigo(FuncaoSAT::ConsultarNumeroSessao,
+                                                    {{QStringLiteral("cNumeroDeSessao"), perdida}});
+            if (r.numeroSessao == perdida && r.codigoDeRetorno / 1000 == static_cast<int>(funcao))
+                return r;
+        } catch (const ErroSAT& consulta) {
+            Log(QStringLiteral("Consulta da sessão %1: %2").arg(perdida).arg(consulta.Mensagem()));
+        }
+        Resposta = RespostaSAT();
+        throw erro;
+    }
+}
+
 void SAT::Valida(const QByteArray& xml, const QString& arquivoSchema) const {
     if (!Config.ValidarXML)
         return;
@@ -128,9 +150,10 @@ const RespostaSAT& SAT::EnviarDadosVenda(const QByteArray& dadosVenda) {
     const int sessao = NovaSessao();
     Salva(ConfigArquivos.SalvarEnvio, ConfigArquivos.PastaEnvio, QStringLiteral("ENV-%1.xml").arg(sessao),
           xml);
-    RespostaSAT resposta = Executa(FuncaoSAT::EnviarDadosVenda, {{QStringLiteral("numeroSessao"), sessao},
-                                                                 {QStringLiteral("codigoDeAtivacao"), codigo},
-                                                                 {QStringLiteral("dadosVenda"), xml}});
+    RespostaSAT resposta =
+        ExecutaFiscal(FuncaoSAT::EnviarDadosVenda, {{QStringLiteral("numeroSessao"), sessao},
+                                                    {QStringLiteral("codigoDeAtivacao"), codigo},
+                                                    {QStringLiteral("dadosVenda"), xml}});
     Resposta = RespostaSAT();
     if (resposta.codigoDeRetorno == 6000) {
         ::CFe emitido;

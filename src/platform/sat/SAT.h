@@ -109,6 +109,7 @@ private:
     using Parametros = QList<ChamadaSAT::Parametro>;
     const RespostaSAT& Executa(FuncaoSAT funcao, const Parametros& parametros);
     const RespostaSAT& ExecutaComCodigo(FuncaoSAT funcao, const Parametros& extras = {});
+    RespostaSAT ExecutaFiscal(FuncaoSAT funcao, const Parametros& parametros);
     int NovaSessao();
     QByteArray CodigoDeAtivacao() const;
     void Valida(const QByteArray& xml, const QString& arquivoSchema) const;

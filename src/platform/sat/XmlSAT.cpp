@@ -9,9 +9,8 @@
 namespace XmlSAT {
 
 Documento Le(const QByteArray& xml) {
-    return Documento(
-        xmlReadMemory(xml.constData(), xml.size(), nullptr, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
+    return Documento(xmlReadMemory(xml.constData(), xml.size(), nullptr, nullptr,
+                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 
 bool Nome(const xmlNode* no, const char* nome) {

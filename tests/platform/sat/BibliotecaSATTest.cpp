@@ -25,7 +25,10 @@ protected:
         sat.OnGetcodigoDeAtivacao = [] { return QStringLiteral("12345678"); };
         sat.Inicializar();
     }
-    void TearDown() override { qunsetenv("SATDEFEITUOSO_RESPOSTA"); }
+    void TearDown() override {
+        qunsetenv("SATDEFEITUOSO_RESPOSTA");
+        qunsetenv("SATDEFEITUOSO_SESSAO_PERDIDA");
+    }
     void Responde(const QByteArray& resposta) { qputenv("SATDEFEITUOSO_RESPOSTA", resposta); }
 
     SAT sat;
@@ -95,4 +98,22 @@ TEST_F(BibliotecaDefeituosa, CFeAutorizadoQueNaoConfereNaoEmiteNada) {
     Responde("*|06010|1408|Rejeição: valor total maior que o pago|||");
     EXPECT_EQ(sat.EnviarDadosVenda("<CFe/>").Descricao(),
               QStringLiteral("6010 - Rejeição: valor total maior que o pago (1408)"));
+}
+
+TEST_F(BibliotecaDefeituosa, RespostaPerdidaERecuperadaPelaSessao) {
+    AdicionaItemSimples(sat.CFe, QStringLiteral("X"), 1, 1);
+    const QByteArray chave = "CFe35150708723218000186599000040190000215133408";
+    const QByteArray arquivo = QByteArray("<CFe><infCFe Id=\"" + chave + "\"/></CFe>").toBase64();
+    Responde("*|06000|0000|Emitido com sucesso|||"); // cut short on the way
+    qputenv("SATDEFEITUOSO_SESSAO_PERDIDA",
+            "*|06000|0000|Emitido com sucesso|||" + arquivo + "|20150718154423|" + chave + "|1.00||x");
+    ASSERT_EQ(sat.EnviarDadosVenda().codigoDeRetorno, 6000);
+    EXPECT_EQ(sat.CFe.infCFe.Id, QString::fromLatin1(chave));
+
+    // The device does not know the session either: the failure stands and nothing is issued.
+    sat.CFe.Clear();
+    qputenv("SATDEFEITUOSO_SESSAO_PERDIDA", "*|11003|Sessão não existe||");
+    EXPECT_THROW(sat.EnviarDadosVenda("<CFe/>"), ErroSAT);
+    EXPECT_EQ(sat.Resposta.codigoDeRetorno, 0);
+    EXPECT_TRUE(sat.CFe.infCFe.Id.isEmpty());
 }
