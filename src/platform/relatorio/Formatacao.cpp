@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
 #include <cmath>
@@ -143,8 +144,12 @@ QString FormataValor(const QVariant& valor, const QString& mascara) {
     default:
         break;
     }
-    if (!Numerico(valor))
-        return valor.toString();
+    if (!Numerico(valor)) {
+        // Decimal columns read with high precision arrive as text ("12.5000").
+        bool numero = false;
+        const double convertido = QLocale::c().toDouble(valor.toString().trimmed(), &numero);
+        return numero && !mascara.isEmpty() ? FormataNumero(convertido, mascara) : valor.toString();
+    }
     if (!mascara.isEmpty())
         return FormataNumero(valor.toDouble(), mascara);
     if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float)

@@ -12,9 +12,9 @@ namespace Relatorio {
 // 15 significant digits, so 2.675 shows as "2,68".
 QString FormataNumero(double valor, const QString& mascara);
 
-// A field or variable as the report prints it: numbers through the mask (or, without
-// one, with up to 15 significant digits), dates as "dd/mm/yyyy", times as "hh:mm:ss",
-// anything else as its text.
+// A field or variable as the report prints it: numbers (and texts holding a number
+// written with a point) through the mask, or without one with up to 15 significant
+// digits; dates as "dd/mm/yyyy", times as "hh:mm:ss"; anything else as its text.
 QString FormataValor(const QVariant& valor, const QString& mascara);
 
 } // namespace Relatorio

@@ -10,6 +10,12 @@
 // A report layout is plain data: a page, its bands and, in each band, the elements.
 // Positions and sizes inside bands are in report units of 1/96 inch; the page and its
 // margins are in millimetres.
+//
+// In a JSON layout the keys are the names of the fields below ("larguraPagina",
+// "bandas", "elementos", "condicao", "fonte": {"familia", "tamanho", "negrito"}, ...),
+// an element's box is "x", "y", "largura", "altura", enumerations are written by name
+// ("CabecalhoPagina", "Centro", "MaiorDaBanda"), "bordas" is "Total" or a list of sides
+// ("Esquerda", "Direita", "Topo", "Base") and colours are "#rrggbb" or colour names.
 namespace Relatorio {
 
 class Erro : public std::runtime_error {

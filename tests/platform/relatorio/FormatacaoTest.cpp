@@ -47,7 +47,9 @@ TEST(FormatacaoRelatorio, ValoresPorTipo) {
     EXPECT_EQ(FormataValor(12.5, {}), "12,5");
     EXPECT_EQ(FormataValor(0.1 + 0.2, {}), "0,3");
     EXPECT_EQ(FormataValor(qlonglong(1234567), "#,##0"), "1.234.567");
-    EXPECT_EQ(FormataValor(QString("12.50"), "#,##0.00"), "12.50"); // texts are printed as they are
+    EXPECT_EQ(FormataValor(QString("1234.5000"), "#,##0.00"), "1.234,50"); // a decimal read as text
+    EXPECT_EQ(FormataValor(QString("1234.5000"), {}), "1234.5000");
+    EXPECT_EQ(FormataValor(QString("MESA 12"), "#,##0.00"), "MESA 12");
     EXPECT_EQ(FormataValor(QVariant(), "#,##0.00"), "");
     EXPECT_EQ(FormataValor(QVariant(QMetaType::fromType<double>()), "#,##0.00"), ""); // SQL NULL
 }
