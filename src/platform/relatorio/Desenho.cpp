@@ -115,6 +115,22 @@ double AlturaTexto(const Elemento& e) {
     return Diagrama(diagrama, e) + 2 * FolgaVertical;
 }
 
+int CorteTexto(const Elemento& e, double altura) {
+    QTextLayout diagrama(ComQuebras(e.texto), FonteQt(e.fonte), &Dispositivo());
+    Diagrama(diagrama, e);
+    const double limite = altura - 2 * FolgaVertical + 0.01;
+    for (int i = 0; i < diagrama.lineCount(); ++i) {
+        const QTextLine linha = diagrama.lineAt(i);
+        if (linha.y() + linha.height() > limite) {
+            int original = 0; // "\r\n" became one line separator
+            for (int c = 0; c < linha.textStart() && original < e.texto.size(); ++c)
+                original += e.texto.mid(original, 2) == "\r\n" ? 2 : 1;
+            return original;
+        }
+    }
+    return e.texto.size();
+}
+
 void DesenhaElemento(QPainter& p, const Elemento& e) {
     p.save();
     if (e.corFundo.isValid())

@@ -14,6 +14,10 @@ inline constexpr double FolgaVertical = 1;
 // Height the element's text needs at its width, gaps included.
 double AlturaTexto(const Elemento& e);
 
+// Where the element's text must be cut so that its lines fit in `altura`: the position
+// in `e.texto` of the first line that does not fit (its size when all fit).
+int CorteTexto(const Elemento& e, double altura);
+
 void DesenhaElemento(QPainter& pintor, const Elemento& e);
 
 } // namespace Relatorio::Desenho

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace Relatorio {
 
@@ -52,6 +53,7 @@ private:
 
     void ImprimeBanda(const Banda& banda, const Somas& somas, bool semQuebra = false);
     QList<Elemento> Preenche(const Banda& banda, const Somas& somas, double& altura) const;
+    QList<Elemento> Divide(QList<Elemento>& itens, double disponivel, double& altura) const;
     void Coloca(const QList<Elemento>& itens, double y);
 
     QVariant Avalia(const Expressao& x, const Somas& somas) const;
@@ -227,8 +229,59 @@ void Preparacao::ImprimeBanda(const Banda& banda, const Somas& somas, bool semQu
         NovaPagina();
         itens = Preenche(banda, somas, altura);
     }
+    // Taller than a whole page: its wrapped texts go on over the next pages.
+    while (!semQuebra && !Continua() && m_y + altura > m_limite + 0.01) {
+        QList<Elemento> resto = Divide(itens, m_limite - m_y, altura);
+        if (resto.isEmpty())
+            break;
+        Coloca(itens, m_y);
+        NovaPagina();
+        itens = resto;
+    }
     Coloca(itens, m_y);
     m_y += altura;
+}
+
+// Cuts the band's stretched texts at the last line that fits in `disponivel`: `itens`
+// keeps what fits, and the answer is the rest moved to the top, with the frames of the
+// band's tallest elements carried on, its height in `altura`. Empty when nothing can be cut.
+QList<Elemento> Preparacao::Divide(QList<Elemento>& itens, double disponivel, double& altura) const {
+    QList<Elemento> cabe, resto;
+    for (Elemento e : itens) {
+        if (e.geometria.top() >= disponivel) {
+            e.geometria.translate(0, -disponivel);
+            resto.append(e);
+            continue;
+        }
+        Elemento continuacao = e;
+        continuacao.geometria = QRectF(e.geometria.left(), 0, e.geometria.width(), 0);
+        continuacao.texto.clear();
+        if (e.tipo == Elemento::Tipo::Texto && e.estica != Estica::Nao && e.geometria.bottom() > disponivel) {
+            const int corte = Desenho::CorteTexto(e, disponivel - e.geometria.top());
+            if (corte > 0 && corte < e.texto.size()) {
+                continuacao.texto = e.texto.mid(corte);
+                continuacao.geometria.setHeight(qMax(1.0, Desenho::AlturaTexto(continuacao)));
+                e.texto.truncate(corte);
+            }
+        }
+        if (!continuacao.texto.isEmpty() ||
+            (e.estica == Estica::MaiorDaBanda && e.geometria.bottom() > disponivel))
+            resto.append(continuacao);
+        e.geometria.setBottom(qMin(e.geometria.bottom(), disponivel));
+        cabe.append(e);
+    }
+    const bool cortou =
+        std::any_of(resto.cbegin(), resto.cend(), [](const Elemento& e) { return !e.texto.isEmpty(); });
+    if (!cortou)
+        return {};
+    itens = cabe;
+    altura = 0;
+    for (const auto& e : resto)
+        altura = qMax(altura, e.geometria.bottom());
+    for (auto& e : resto)
+        if (e.estica == Estica::MaiorDaBanda)
+            e.geometria.setBottom(altura);
+    return resto;
 }
 
 // The band's elements with their values, stretched; `altura` receives the band's height.

@@ -171,6 +171,41 @@ TEST(MotorRelatorio, TextoQuebradoEsticaABandaEOsVizinhosAteOMaior) {
     EXPECT_DOUBLE_EQ(itens[2].geometria.height(), 20);
 }
 
+TEST(MotorRelatorio, TextoMaiorQueAPaginaContinuaNasSeguintesSemPerderNada) {
+    QStringList palavras;
+    for (int i = 1; i <= 1500; ++i)
+        palavras << QString("palavra%1").arg(i, 4, 10, QChar('0'));
+    const QString longo = palavras.join(' ');
+    FonteDadosLista fonte({{{"OBS", longo}, {"N", 1}}, {{"OBS", "depois"}, {"N", 2}}});
+    Elemento obs = Texto("[OBS]", 0, 0, 300);
+    obs.quebraLinha = true;
+    obs.estica = Estica::Texto;
+    Elemento numero = Texto("[N]", 300, 0, 40);
+    numero.estica = Estica::MaiorDaBanda;
+    numero.bordas = BordaTotal;
+    Layout l;
+    l.bandas << NovaBanda(Banda::Tipo::CabecalhoPagina, "PageHeader1", 20, {Texto("CABEÇALHO", 0, 0, 300)})
+             << NovaBanda(Banda::Tipo::Dados, "MasterData1", 20, {obs, numero});
+    Motor motor(l);
+    motor.SetFonteDados(&fonte);
+    const Documento doc = motor.Prepara();
+    ASSERT_GE(doc.QuantidadePaginas(), 3);
+    const double limite = (l.alturaPagina - l.margemBase) * UnidadesPorMm + 0.01;
+    QString junto;
+    for (int p = 0; p < doc.QuantidadePaginas(); ++p) {
+        const QStringList textos = TextosDaPagina(doc, p);
+        EXPECT_EQ(textos.value(0), "CABEÇALHO") << p;
+        for (const auto& e : doc.paginas[p].itens) {
+            EXPECT_LE(e.geometria.bottom(), limite) << p;
+            if (e.texto.startsWith("palavra"))
+                junto += e.texto;
+        }
+    }
+    EXPECT_EQ(junto, longo);
+    const QStringList ultima = TextosDaPagina(doc, doc.QuantidadePaginas() - 1);
+    EXPECT_EQ(ultima.mid(ultima.size() - 2), QStringList({"depois", "2"}));
+}
+
 TEST(MotorRelatorio, PaginaContinuaTemAAlturaDoConteudo) {
     Layout l;
     l.larguraPagina = 80;
