@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <libxml/tree.h>
@@ -86,7 +85,6 @@ struct Rejeicao {
 struct Documento {
     QByteArray xml;
     QString chave; // 44 digits
-    QDateTime dataHora;
     qint64 vCFeCentavos = 0;
     QString documentoDest;
     QString assinaturaQRCODE;

@@ -474,7 +474,6 @@ Documento Finaliza(Doc& doc, xmlNode* inf, const QString& chave, const Estado& e
                    const Configuracao& config, int nCFe, const QDateTime& agora, qint64 vCFe) {
     Documento d;
     d.chave = chave;
-    d.dataHora = agora;
     d.vCFeCentavos = vCFe;
     d.documentoDest = DocumentoDest(inf);
     d.assinaturaQRCODE = AssinaBase64(

@@ -12,13 +12,13 @@
 #include <QSaveFile>
 
 ModeloSAT ModeloSATDeTexto(const QString& nome) {
+    if (nome == QLatin1String("satNenhum"))
+        return ModeloSAT::satNenhum;
     if (nome == QLatin1String("satDinamico_cdecl"))
         return ModeloSAT::satDinamico_cdecl;
-    if (nome == QLatin1String("satDinamico_stdcall"))
-        return ModeloSAT::satDinamico_stdcall;
     if (nome == QLatin1String("mfe_Integrador_XML"))
         return ModeloSAT::mfe_Integrador_XML;
-    return ModeloSAT::satNenhum;
+    return ModeloSAT::satDinamico_stdcall;
 }
 
 SAT::SAT() = default;

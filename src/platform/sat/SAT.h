@@ -11,7 +11,8 @@
 
 enum class ModeloSAT { satNenhum, satDinamico_cdecl, satDinamico_stdcall, mfe_Integrador_XML };
 
-// The stored model name ("satDinamico_cdecl", ...); an unknown name is satNenhum.
+// The stored model name; any name other than "satNenhum", "satDinamico_cdecl" and
+// "mfe_Integrador_XML" is the stdcall library (the calling convention is the same on Linux).
 ModeloSAT ModeloSATDeTexto(const QString& nome);
 
 // Identification and layout of the CF-e the checkout builds.

@@ -46,6 +46,11 @@ TEST(BibliotecaSAT, ArquivosQueNaoSaoUmaBibliotecaSAT) {
                   .arg(SATINCOMPLETO_BIBLIOTECA));
     EXPECT_EQ(MensagemAoCarregar(QStringLiteral(SATEMULADOR_BIBLIOTECA)), QString());
 
+    EXPECT_EQ(ModeloSATDeTexto(QStringLiteral("satNenhum")), ModeloSAT::satNenhum);
+    EXPECT_EQ(ModeloSATDeTexto(QStringLiteral("satDinamico_cdecl")), ModeloSAT::satDinamico_cdecl);
+    EXPECT_EQ(ModeloSATDeTexto(QStringLiteral("mfe_Integrador_XML")), ModeloSAT::mfe_Integrador_XML);
+    EXPECT_EQ(ModeloSATDeTexto(QStringLiteral("qualquer")), ModeloSAT::satDinamico_stdcall);
+
     SAT semModelo;
     EXPECT_THROW(semModelo.Inicializar(), ErroSAT);
     EXPECT_FALSE(semModelo.Inicializado());
