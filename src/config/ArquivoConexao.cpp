@@ -2,8 +2,9 @@
 
 #include "config/ArquivoIni.h"
 
-ArquivoConexao::ArquivoConexao(const QString& caminho)
-    : m_caminho(caminho), m_linhas(LeArquivoTexto(caminho, &m_existe)) {}
+ArquivoConexao::ArquivoConexao(const QString& caminho) : m_caminho(caminho) {
+    m_linhas = LeArquivoTexto(caminho, &m_existe);
+}
 
 QString ArquivoConexao::Valor(const QString& chave) const {
     for (const QString& linha : m_linhas)

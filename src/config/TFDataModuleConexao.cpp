@@ -193,7 +193,10 @@ void TFDataModuleConexao::ConectarBalcao(const QString& banco) {
     AbreConexao(balcao);
     BancoBalcao = banco;
 
-    // Where the back office is: its server, and its folder for LOG.FDB and XML.FDB.
+    LeServidorBalcao();
+}
+
+void TFDataModuleConexao::LeServidorBalcao() {
     const LocalBanco lido = LocalBanco::DeTexto(
         ArquivoConexao(ArquivoNaPasta(ArquivoConexao::FirebirdBalcao)).Valor("Database="));
     ServidorBalcao = lido.servidor + (lido.porta > 0 ? "/" + QString::number(lido.porta) : QString());

@@ -29,6 +29,9 @@ public:
     void Conectar(const QString& banco);
     void ConectarBalcao(const QString& banco);
     void Desconectar();
+    // Where the back office is, from its connection file: ServidorBalcao (also
+    // ServidorBD) and the folder of its database. ConectarBalcao calls it after opening.
+    void LeServidorBalcao();
 
     // Assign (not open) ConLOG and ConXML: "LOG.FDB" and "XML.FDB" in the folder of
     // the back-office database, on the same server.

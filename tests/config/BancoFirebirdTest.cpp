@@ -1,5 +1,5 @@
-#include "AmbienteTeste.h"
 #include "config/BancoFirebird.h"
+#include "AmbienteTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -47,5 +47,6 @@ TEST_F(TesteComBanco, BancosCriadosDosScriptsGuardamTextoAcentuado) {
 }
 
 TEST(BancoFirebird, BancoInexistenteDaErroClaro) {
-    EXPECT_THROW(BancoFirebird::Abre("teste_inexistente", LocalBanco::DeTexto("/nao/existe/X.FDB"), "x"), ErroBanco);
+    EXPECT_THROW(BancoFirebird::Abre("teste_inexistente", LocalBanco::DeTexto("/nao/existe/X.FDB"), "x"),
+                 ErroBanco);
 }

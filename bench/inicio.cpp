@@ -1,0 +1,72 @@
+// Time from the start of the start-up sequence to the sale screen shown, on the
+// demo installation, without the splash window's fixed pauses.
+#include "Util/Relogio.h"
+#include "app/Contexto.h"
+#include "app/Inicializacao.h"
+#include "app/InstalacaoDemo.h"
+#include "app/InstanciaUnica.h"
+#include "app/TFSplash.h"
+#include "gui/app/InteracaoQt.h"
+#include "gui/app/SplashView.h"
+#include "gui/app/Telas.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+QString PastaDemo() {
+    static QTemporaryDir pasta;
+    static bool criada = false;
+    if (!criada) {
+        InteracaoQt interacao;
+        Relogio relogio;
+        Contexto contexto(pasta.path() + "/", interacao, relogio);
+        CriaInstalacaoDemo(pasta.path() + "/", {});
+        criada = true;
+    }
+    return pasta.path() + "/";
+}
+
+void BM_InicioAteTelaDeVenda(benchmark::State& estado) {
+    const QString pasta = PastaDemo();
+    for (auto _ : estado) {
+        InteracaoQt interacao;
+        Relogio relogio;
+        Contexto contexto(pasta, interacao, relogio);
+        InstanciaUnica instancia(pasta);
+        Inicializacao inicio;
+        inicio.SemPausas = true;
+        std::unique_ptr<SplashView> splash;
+        inicio.MostraSplash = [&](TFSplash& tela) {
+            splash = std::make_unique<SplashView>(tela);
+            splash->show();
+        };
+        inicio.FechaSplash = [&] { splash.reset(); };
+        // The sale screen is ready when its modal loop runs: close it there.
+        QTimer::singleShot(0, [] {
+            if (auto* caixa = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                caixa->done(QDialog::Accepted);
+        });
+        inicio.Executa(instancia);
+    }
+}
+BENCHMARK(BM_InicioAteTelaDeVenda)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("PDV_JANELA", "1");
+    QApplication app(argc, argv);
+    RegistraTelas();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
