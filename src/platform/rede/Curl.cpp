@@ -3,7 +3,7 @@
 #include <QLoggingCategory>
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcRede, "pdv.rede")
+Q_LOGGING_CATEGORY(lcRede, "pdv.rede", QtInfoMsg)
 
 namespace Rede::Curl {
 
