@@ -33,7 +33,8 @@ bool SoAscii(const QString& texto) {
     return true;
 }
 
-// RFC 2047 encoded words of at most 75 characters, never cutting a UTF-8 character.
+// RFC 2047 encoded words short enough for a header line of 78 characters, never cutting
+// a UTF-8 character.
 QByteArray PalavrasCodificadas(const QString& texto) {
     QList<QByteArray> palavras;
     QByteArray pedaco;
@@ -45,7 +46,7 @@ QByteArray PalavrasCodificadas(const QString& texto) {
         const qsizetype n = texto.at(i).isHighSurrogate() && i + 1 < texto.size() ? 2 : 1;
         const QByteArray caractere = texto.mid(i, n).toUtf8();
         i += n - 1;
-        if (pedaco.size() + caractere.size() > 45)
+        if (pedaco.size() + caractere.size() > 39)
             fecha();
         pedaco += caractere;
     }
@@ -130,8 +131,9 @@ QByteArray ParteAnexo(const Anexo& anexo) {
     QByteArray tipo = anexo.tipo.isEmpty() ? QByteArray("application/octet-stream") : anexo.tipo;
     tipo.replace('\r', "").replace('\n', "");
     const QByteArray nome = Aspas(anexo.nome);
-    return "Content-Type: " + tipo + "; name=" + nome + Crlf + "Content-Transfer-Encoding: base64" + Crlf +
-           "Content-Disposition: attachment; filename=" + nome + Crlf + Crlf + Base64EmLinhas(anexo.conteudo);
+    return "Content-Type: " + tipo + ";" + Crlf + " name=" + nome + Crlf +
+           "Content-Transfer-Encoding: base64" + Crlf + "Content-Disposition: attachment;" + Crlf +
+           " filename=" + nome + Crlf + Crlf + Base64EmLinhas(anexo.conteudo);
 }
 
 // Feeds the message to libcurl's upload.
