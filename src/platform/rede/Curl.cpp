@@ -1,5 +1,6 @@
 #include "platform/rede/Curl.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <mutex>
 
@@ -93,6 +94,10 @@ Easy NovoEasy(int tempoConexaoMs, int tempoTotalMs) {
 void AplicaSeguranca(CURL* c, const Seguranca& seguranca) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, seguranca.verificaPeer ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, seguranca.verificaPeer ? 2L : 0L);
+    if (!seguranca.arquivoCA.isEmpty() && !QFileInfo(seguranca.arquivoCA).isReadable())
+        throw ErroRede(
+            TipoErroRede::Arquivo,
+            QString("Arquivo de autoridades certificadoras não encontrado: %1.").arg(seguranca.arquivoCA));
     if (!seguranca.arquivoCA.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, seguranca.arquivoCA.toLocal8Bit().constData());
     if (seguranca.certificado.Vazio())

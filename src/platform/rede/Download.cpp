@@ -89,10 +89,9 @@ RespostaHttp Download::Baixa(const RequisicaoHttp& requisicao, const QString& de
     if (!resposta.Sucesso()) {
         arquivo.cancelWriting();
         throw ErroRede(TipoErroRede::StatusHttp,
-                       QString("O servidor %1 não entregou o arquivo: %2 %3.")
-                           .arg(transferencia.Host())
-                           .arg(resposta.status)
-                           .arg(resposta.textoStatus),
+                       QString("O servidor %1 não entregou o arquivo: %2.")
+                           .arg(transferencia.Host(),
+                                QString("%1 %2").arg(resposta.status).arg(resposta.textoStatus).trimmed()),
                        transferencia.Host())
             .ComResposta(resposta.status, corpoErro);
     }

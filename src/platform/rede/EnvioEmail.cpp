@@ -17,8 +17,7 @@ namespace {
 const QByteArray Crlf = "\r\n";
 
 QString Endereco(const QString& texto) {
-    static const QRegularExpression valido(
-        R"(^[^\s<>()\[\],;:"@\\]+@[^\s<>()\[\],;:"@\\]+\.[^\s<>()\[\],;:"@\\]+$)");
+    static const QRegularExpression valido(R"(^[^\s<>()\[\],;:"@\\]+@[^\s<>()\[\],;:"@\\]+$)");
     const QString endereco = texto.trimmed();
     if (!valido.match(endereco).hasMatch())
         throw ErroRede(TipoErroRede::Outro,

@@ -3,6 +3,7 @@
 #include "platform/rede/ErroRede.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace Rede;
 
@@ -151,4 +152,30 @@ TEST(ClienteHttp, ProxyRecebeOPedidoComOEnderecoCompleto) {
     cliente.Opcoes().proxy = proxy.Url("");
     const RespostaHttp r = cliente.Get("http://127.0.0.1:9/api/urlsefaz/versao");
     EXPECT_EQ(r.corpo, "GET http://127.0.0.1:9/api/urlsefaz/versao");
+}
+
+TEST(ClienteHttp, UmClienteAtendeVariasThreadsAoMesmoTempo) {
+    ServidorHttp servidor(Eco);
+    const ClienteHttp cliente;
+    std::atomic<int> certas = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 5; ++i) {
+                const QString caminho = QString("/t%1/%2").arg(t).arg(i);
+                if (cliente.Get(servidor.Url(caminho)).corpo == "GET " + caminho.toUtf8())
+                    ++certas;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(certas, 20);
+}
+
+TEST(ClienteHttp, ArquivoDeCAInexistenteEApontado) {
+    ClienteHttp cliente;
+    cliente.Opcoes().arquivoCA = "/nao/existe/ca.pem";
+    QString mensagem;
+    EXPECT_EQ(TipoDoErro([&] { cliente.Get("https://127.0.0.1:9/"); }, &mensagem), TipoErroRede::Arquivo);
+    EXPECT_EQ(mensagem, "Arquivo de autoridades certificadoras não encontrado: /nao/existe/ca.pem.");
 }
