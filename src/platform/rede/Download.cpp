@@ -25,6 +25,18 @@ QString DuasCasas(double valor) {
     return QString("%1,%2").arg(centesimos / 100).arg(centesimos % 100, 2, 10, QChar('0'));
 }
 
+ErroRede ErroGravacao(const QString& destino, const QString& host = {}) {
+    return ErroRede(TipoErroRede::Arquivo, QString("Não foi possível gravar o arquivo %1.").arg(destino),
+                    host);
+}
+
+ErroRede ErroStatus(const RespostaHttp& resposta, const QString& host, const QByteArray& corpo) {
+    const QString status = QString("%1 %2").arg(resposta.status).arg(resposta.textoStatus).trimmed();
+    return ErroRede(TipoErroRede::StatusHttp,
+                    QString("O servidor %1 não entregou o arquivo: %2.").arg(host, status), host)
+        .ComResposta(resposta.status, corpo);
+}
+
 } // namespace
 
 QString TextoProgressoDownload(const ProgressoDownload& p) {
@@ -56,7 +68,7 @@ RespostaHttp Download::Baixa(const RequisicaoHttp& requisicao, const QString& de
     QDir().mkpath(QFileInfo(destino).absolutePath());
     QSaveFile arquivo(destino);
     if (!arquivo.open(QIODevice::WriteOnly))
-        throw ErroRede(TipoErroRede::Arquivo, QString("Não foi possível gravar o arquivo %1.").arg(destino));
+        throw ErroGravacao(destino);
 
     QByteArray corpoErro;
     bool falhaGravacao = false;
@@ -81,24 +93,16 @@ RespostaHttp Download::Baixa(const RequisicaoHttp& requisicao, const QString& de
         if (erro.Tipo() == TipoErroRede::Cancelado)
             m_cancelado = false;
         if (falhaGravacao)
-            throw ErroRede(TipoErroRede::Arquivo,
-                           QString("Não foi possível gravar o arquivo %1.").arg(destino),
-                           transferencia.Host());
+            throw ErroGravacao(destino, transferencia.Host());
         throw;
     }
     if (!resposta.Sucesso()) {
         arquivo.cancelWriting();
-        throw ErroRede(TipoErroRede::StatusHttp,
-                       QString("O servidor %1 não entregou o arquivo: %2.")
-                           .arg(transferencia.Host(),
-                                QString("%1 %2").arg(resposta.status).arg(resposta.textoStatus).trimmed()),
-                       transferencia.Host())
-            .ComResposta(resposta.status, corpoErro);
+        throw ErroStatus(resposta, transferencia.Host(), corpoErro);
     }
     const qint64 tamanho = arquivo.size();
     if (!arquivo.commit())
-        throw ErroRede(TipoErroRede::Arquivo, QString("Não foi possível gravar o arquivo %1.").arg(destino),
-                       transferencia.Host());
+        throw ErroGravacao(destino, transferencia.Host());
     Informa(EstadoDownload::Concluido, tamanho,
             qMax(tamanho, resposta.Cabecalho("Content-Length").toLongLong()));
     return resposta;
