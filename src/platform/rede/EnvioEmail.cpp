@@ -178,35 +178,46 @@ QByteArray MontaMensagem(const MensagemEmail& m, const QDateTime& data, const QB
     return texto + "--" + separador + "--" + Crlf;
 }
 
+namespace {
+
+QUrl UrlServidor(const ConfigSmtp& config) {
+    QUrl url;
+    url.setScheme(config.ssl ? "smtps" : "smtp");
+    url.setHost(config.host.trimmed(), QUrl::StrictMode);
+    url.setPort(config.porta);
+    if (!url.isValid() || url.host().isEmpty() || config.porta <= 0 || config.porta > 65535)
+        throw ErroRede(
+            TipoErroRede::Outro,
+            QString("Servidor de e-mail inválido: \"%1\" porta %2.").arg(config.host).arg(config.porta));
+    return url;
+}
+
+void AplicaConexao(CURL* c, const ConfigSmtp& config, const QUrl& url) {
+    curl_easy_setopt(c, CURLOPT_URL, url.toString().toUtf8().constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    Curl::AplicaSeguranca(c, {config.verificaPeer, config.arquivoCA, {}});
+    if (config.ssl || config.tls)
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (!config.usuario.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, config.usuario.toUtf8().constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, config.senha.constData());
+    }
+}
+
+} // namespace
+
 void EnvioEmail::Envia(const MensagemEmail& mensagem) const {
     const QStringList destinatarios = Destinatarios(mensagem);
     if (destinatarios.isEmpty())
         throw ErroRede(TipoErroRede::Outro, "Informe ao menos um destinatário para o e-mail.");
     const QByteArray conteudo = MontaMensagem(mensagem, QDateTime::currentDateTime(), "=_pdv_" + Aleatorio());
-
-    QUrl url;
-    url.setScheme(m_config.ssl ? "smtps" : "smtp");
-    url.setHost(m_config.host.trimmed(), QUrl::StrictMode);
-    url.setPort(m_config.porta);
-    if (!url.isValid() || url.host().isEmpty() || m_config.porta <= 0 || m_config.porta > 65535)
-        throw ErroRede(
-            TipoErroRede::Outro,
-            QString("Servidor de e-mail inválido: \"%1\" porta %2.").arg(m_config.host).arg(m_config.porta));
-    const QString host = url.host();
+    const QUrl url = UrlServidor(m_config);
 
     Curl::Easy easy = Curl::NovoEasy(m_config.tempoConexaoMs, m_config.tempoTotalMs);
     CURL* c = easy.get();
     char detalhe[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalhe);
-    curl_easy_setopt(c, CURLOPT_URL, url.toString().toUtf8().constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    Curl::AplicaSeguranca(c, {m_config.verificaPeer, m_config.arquivoCA, {}});
-    if (m_config.ssl || m_config.tls)
-        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    if (!m_config.usuario.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, m_config.usuario.toUtf8().constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, m_config.senha.constData());
-    }
+    AplicaConexao(c, m_config, url);
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + Endereco(mensagem.remetente).toUtf8() + ">").constData());
     Curl::Lista rcpt;
     for (const QString& d : destinatarios)
@@ -223,13 +234,13 @@ void EnvioEmail::Envia(const MensagemEmail& mensagem) const {
         return;
     long resposta = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta);
-    if (codigo != CURLE_LOGIN_DENIED && resposta >= 400) {
-        qCWarning(lcRede) << host << detalhe;
-        throw ErroRede(
-            TipoErroRede::Recusado,
-            QString("O servidor de e-mail %1 recusou a mensagem (código %2).").arg(host).arg(resposta), host);
-    }
-    throw Curl::Erro(codigo, host, detalhe);
+    if (codigo == CURLE_LOGIN_DENIED || resposta < 400)
+        throw Curl::Erro(codigo, url.host(), detalhe);
+    qCWarning(lcRede) << url.host() << detalhe;
+    throw ErroRede(
+        TipoErroRede::Recusado,
+        QString("O servidor de e-mail %1 recusou a mensagem (código %2).").arg(url.host()).arg(resposta),
+        url.host());
 }
 
 } // namespace Rede

@@ -211,6 +211,11 @@ TEST(EnvioEmail, EnderecosETextosNaoInjetamComandosNemCabecalhos) {
         altera(m);
         EXPECT_EQ(Erro(Config(servidor.Porta()), m).Tipo(), TipoErroRede::Outro);
     }
+    for (const QString& host : {QString("smtp loja\r\nRSET"), QString("")}) {
+        ConfigSmtp config = Config(servidor.Porta());
+        config.host = host;
+        EXPECT_EQ(Erro(config).Tipo(), TipoErroRede::Outro);
+    }
     EXPECT_TRUE(servidor.Sessoes().isEmpty());
 
     MensagemEmail m = Nota();
