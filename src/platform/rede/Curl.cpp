@@ -4,7 +4,9 @@
 #include <QLoggingCategory>
 #include <mutex>
 
+namespace Rede {
 Q_LOGGING_CATEGORY(lcRede, "pdv.rede", QtInfoMsg)
+}
 
 namespace Rede::Curl {
 

@@ -8,9 +8,11 @@
 #include <curl/curl.h>
 #include <memory>
 
-Q_DECLARE_LOGGING_CATEGORY(lcRede)
-
 // Pieces shared by the HTTP, download and e-mail code over libcurl.
+namespace Rede {
+Q_DECLARE_LOGGING_CATEGORY(lcRede)
+}
+
 namespace Rede::Curl {
 
 // Settings of a secure connection, common to HTTPS and SMTP.
