@@ -59,7 +59,7 @@ TEST(Download, GravaOArquivoEInformaOProgresso) {
     const QByteArray dados = Conteudo(300000);
     ServidorHttp servidor(Arquivo(dados, dados.size(), 60));
     QTemporaryDir pasta;
-    const QString destino = pasta.filePath("Atualizacao/ACBrNFeServicos.ini");
+    const QString destino = pasta.filePath("Atualizacao/ServicosSefaz.ini");
 
     QList<ProgressoDownload> avisos;
     Download download;
@@ -69,7 +69,7 @@ TEST(Download, GravaOArquivoEInformaOProgresso) {
     EXPECT_EQ(resposta.status, 200);
     EXPECT_TRUE(resposta.corpo.isEmpty());
     EXPECT_EQ(Le(destino), dados);
-    EXPECT_EQ(QDir(pasta.filePath("Atualizacao")).entryList(QDir::Files), QStringList{"ACBrNFeServicos.ini"});
+    EXPECT_EQ(QDir(pasta.filePath("Atualizacao")).entryList(QDir::Files), QStringList{"ServicosSefaz.ini"});
 
     ASSERT_GE(avisos.size(), 3);
     EXPECT_EQ(avisos.first().estado, EstadoDownload::Conectando);
