@@ -7,11 +7,13 @@
 #include <cstdint>
 
 // Money with four implied decimals in a 64-bit integer. Conversion from a
-// floating value rounds half to even at the fourth decimal.
+// floating value rounds its 15-digit decimal text half to even at the fourth
+// decimal (0.00005 gives 0, 0.00015 gives 0.0002), so the binary error of the
+// value never decides a tie; values beyond the range are held at its ends.
 class Currency {
 public:
     constexpr Currency() = default;
-    Currency(double valor) : m_unidades(std::llrint(valor * 10000.0)) {}
+    Currency(double valor) : m_unidades(UnidadesDe(valor)) {}
     static constexpr Currency DeUnidades(std::int64_t unidades) {
         Currency c;
         c.m_unidades = unidades;
@@ -35,6 +37,8 @@ public:
     constexpr auto operator<=>(const Currency&) const = default;
 
 private:
+    static std::int64_t UnidadesDe(double valor);
+
     std::int64_t m_unidades = 0;
 };
 

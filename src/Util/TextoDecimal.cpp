@@ -66,13 +66,25 @@ TextoDecimal TextoDecimal::Cortado(int casas) const {
 }
 
 TextoDecimal TextoDecimal::Arredondado(int casas) const {
+    return Arredonda(casas, Metade::ParaCima);
+}
+
+TextoDecimal TextoDecimal::ArredondadoPar(int casas) const {
+    return Arredonda(casas, Metade::ParaPar);
+}
+
+TextoDecimal TextoDecimal::Arredonda(int casas, Metade metade) const {
     const int manter = m_expoente + casas;
     if (manter >= m_digitos.size())
         return *this;
     if (manter < 0)
         return {};
     TextoDecimal t = *this;
-    const bool sobe = m_digitos[manter] >= '5';
+    // The digits have no trailing zeros: a "5" in the last place is an exact half.
+    const char primeiro = m_digitos[manter];
+    const bool metadeExata = primeiro == '5' && manter == m_digitos.size() - 1;
+    const bool anteriorPar = manter == 0 || (m_digitos[manter - 1] - '0') % 2 == 0;
+    const bool sobe = metade == Metade::ParaPar && metadeExata ? !anteriorPar : primeiro >= '5';
     t.m_digitos.truncate(manter);
     if (sobe) {
         int i = manter - 1;

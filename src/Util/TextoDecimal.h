@@ -20,8 +20,9 @@ public:
     int Expoente() const { return m_expoente; }
     const QByteArray& Digitos() const { return m_digitos; }
 
-    // Rounded half away from zero to `casas` decimal places.
+    // Rounded to `casas` decimal places, halves away from zero or to the even digit.
     TextoDecimal Arredondado(int casas) const;
+    TextoDecimal ArredondadoPar(int casas) const;
     // Cut (towards zero) after `casas` decimal places.
     TextoDecimal Cortado(int casas) const;
 
@@ -33,6 +34,8 @@ public:
     double ToDouble() const;
 
 private:
+    enum class Metade { ParaCima, ParaPar };
+    TextoDecimal Arredonda(int casas, Metade metade) const;
     void Normaliza();
 
     bool m_negativo = false;
