@@ -26,6 +26,8 @@ const char* const Nomes[] = {TFDataModuleConexao::NomeConexao, TFDataModuleConex
 
 // CHAR columns come padded with blanks; the program reads them trimmed at the end.
 QString Texto(const QVariant& v) {
+    if (v.isNull())
+        return {};
     QString s = v.toString();
     while (s.endsWith(' '))
         s.chop(1);

@@ -66,7 +66,14 @@ protected:
 } // namespace
 
 TEST_F(ServidorFirebird, CaixaConectaAoBalcaoNoServidor) {
-    BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(Local("TALVORA.FDB")), Senha, {":/db/backoffice"});
+    const LocalBanco balcao = LocalBanco::DeTexto(Local("TALVORA.FDB"));
+    BancoFirebird::CriaBanco(balcao, Senha);
+    {
+        QSqlDatabase banco = BancoFirebird::Abre("criacao_servidor", balcao, Senha);
+        BancoFirebird::ExecutaScript(banco, "CREATE TABLE TBPARAMETROS (ID INTEGER, SALTO1 VARCHAR(3));");
+        banco.close();
+    }
+    QSqlDatabase::removeDatabase("criacao_servidor");
 
     AmbienteTeste ambiente{AmbienteTeste::Dados::Vazio, false};
     ArquivoIni::Grava(ambiente.Pasta() + "Conexao.ini", "BancoDados", "Senha", Senha);
