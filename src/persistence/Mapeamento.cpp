@@ -116,7 +116,8 @@ void DeVariant(const QVariant& v, Currency& destino, const QString& nome) {
 }
 
 void DeVariant(const QVariant& v, QDateTime& destino, const QString& nome) {
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
+    const bool semData = v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid();
+    if (v.isNull() || semData || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
         destino = QDateTime();
         return;
     }

@@ -125,7 +125,7 @@ QJsonArray ChamaServidor(const QString& classe, const QString& metodo, const QSt
         corpo = CorpoJSON(parametros);
     else
         endereco += QString::fromLatin1(QUrl::toPercentEncoding(SegmentoParametros(parametros), "|*"));
-    const QUrl url(endereco, QUrl::StrictMode);
+    const QUrl url(endereco);
     if (!url.isValid())
         throw ErroDespacho(("Endereço inválido: " + endereco).toStdString());
     return ArrayResultado(Aguarda(Envia(sessao.Http(), verbo, url, corpo)));

@@ -57,28 +57,38 @@ TEST_F(Controllers, NumerosDeDocumentoConsecutivos) {
     EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM NFE_NUMERO"), 1);
 }
 
+// The marks are the MD5 of each object's JSON as it stood when marked, with LOGSS "0".
 TEST_F(Controllers, DAVDeChave42NumeradoEMarcado) {
-    TDavCabecalhoVO dav;
-    dav.Id = 42;
-    dav.Valor = 9.9;
-    dav.ListaDavDetalheVO.Adiciona(std::make_unique<TDavDetalheVO>()).NomeProduto = "Pão";
-    EXPECT_EQ(TDAVController::Insere(dav), 42);
+    const auto novoDav = [] {
+        auto dav = std::make_unique<TDavCabecalhoVO>();
+        dav->Id = 42;
+        dav->Valor = 9.9;
+        dav->ListaDavDetalheVO.Adiciona(std::make_unique<TDavDetalheVO>()).NomeProduto = "Pão";
+        return dav;
+    };
+    const auto md5 = [](const TVO& objeto) {
+        return QString(
+            QCryptographicHash::hash(objeto.ToJSONString().toUtf8(), QCryptographicHash::Md5).toHex());
+    };
+    auto dav = novoDav();
+    EXPECT_EQ(TDAVController::Insere(*dav), 42);
     EXPECT_EQ(
         ambiente.Valor(ambiente.Local(), "SELECT NUMERO_DAV FROM DAV_CABECALHO WHERE ID = 42").toString(),
         "0000000042");
 
-    TDavCabecalhoVO marcado = std::move(dav);
-    const QString gravado =
-        ambiente.Valor(ambiente.Local(), "SELECT LOGSS FROM DAV_CABECALHO WHERE ID = 42").toString();
-    EXPECT_EQ(gravado, marcado.HashRegistro);
-    marcado.HashRegistro = "0";
-    EXPECT_EQ(gravado,
-              QCryptographicHash::hash(marcado.ToJSONString().toUtf8(), QCryptographicHash::Md5).toHex());
-    EXPECT_EQ(
-        ambiente.Valor(ambiente.Local(), "SELECT NUMERO_DAV FROM DAV_DETALHE WHERE ID_DAV_CABECALHO = 42")
-            .toString(),
-        "0000000042");
-    EXPECT_EQ(ambiente.Valor(ambiente.Local(), "SELECT CHAR_LENGTH(LOGSS) FROM DAV_DETALHE").toInt(), 32);
+    auto esperado = novoDav();
+    esperado->NumeroDav = "0000000042";
+    esperado->HashRegistro = "0";
+    EXPECT_EQ(ambiente.Valor(ambiente.Local(), "SELECT LOGSS FROM DAV_CABECALHO WHERE ID = 42").toString(),
+              md5(*esperado));
+    TDavDetalheVO detalhe;
+    detalhe.NomeProduto = "Pão";
+    detalhe.IdDavCabecalho = 42;
+    detalhe.NumeroDav = "0000000042";
+    detalhe.HashRegistro = "0";
+    EXPECT_EQ(ambiente.Valor(ambiente.Local(), "SELECT LOGSS FROM DAV_DETALHE WHERE ID_DAV_CABECALHO = 42")
+                  .toString(),
+              md5(detalhe));
 }
 
 TEST_F(Controllers, ItemGravadoComICMSEEstoque) {

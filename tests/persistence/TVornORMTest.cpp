@@ -114,9 +114,8 @@ TEST_F(ORM, AgregadosEmTabelaVaziaEAusente) {
 }
 
 TEST_F(ORM, PaginasDeCincoMilLinhas) {
-    ambiente.Executa(ambiente.Local(),
-                     "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 10001) DO BEGIN "
-                     "INSERT INTO NFCE_CAIXA (ID, NOME) VALUES (I, 'C'); I = I + 1; END END");
+    ambiente.Executa(ambiente.Local(), "INSERT INTO NFCE_CAIXA (NOME) SELECT FIRST 10001 'C' "
+                                       "FROM RDB$RELATION_FIELDS A CROSS JOIN RDB$RELATION_FIELDS B");
     const TNfceCaixaVO caixa;
     EXPECT_EQ(Conta(TVornORM::Consultar(caixa, {}, "-1")), 10001);
     EXPECT_EQ(Conta(TVornORM::Consultar(caixa, {}, "0")), 5000);

@@ -88,7 +88,7 @@ TEST_F(TresCamadas, ObjetoPorGetComParametrosNaUrl) {
     servidor.resposta = "{\"result\":[[" + turno.ToJSONString().toUtf8() + "]]}";
     const auto objeto = TController::BuscarObjeto<TNfceTurnoVO>(turnos, "ConsultaObjeto", "GET",
                                                                 {"DESCRICAO LIKE '50%'", "", "x\"y"});
-    ASSERT_NE(objeto, nullptr);
+    ASSERT_NE(objeto, nullptr) << ambiente.interacao.UltimaMensagem().toStdString();
     EXPECT_EQ(objeto->Descricao, "Noite");
     EXPECT_EQ(QUrl::fromPercentEncoding(Caminho()),
               "/datasnap/restVorn/TController/ObjetoJson/abc123/NfceTurnoController.TNfceTurnoController/"
@@ -132,7 +132,7 @@ TEST_F(TresCamadas, ListaVaiParaAGradeDoController) {
     grade.setHorizontalHeaderLabels({"DESCRICAO"});
     SetDataSet(turnos, &grade);
     TController::ExecutarMetodo(turnos, "Consulta", "Lista", "GET", {"ID > 0", "0", "false"});
-    ASSERT_EQ(grade.rowCount(), 2);
+    ASSERT_EQ(grade.rowCount(), 2) << ambiente.interacao.UltimaMensagem().toStdString();
     EXPECT_EQ(grade.index(1, 0).data().toString(), "Tarde");
 }
 

@@ -3,8 +3,7 @@
 #include "app/Contexto.h"
 #include "config/BancoFirebird.h"
 #include "config/TFDataModuleConexao.h"
-
-#include <QSqlError>
+#include "persistence/Transacao.h"
 
 std::unique_ptr<TNfeNumeroVO> TNfeNumeroController::ConsultaObjeto(const Filtro&) {
     if (TVornORM::SelectMax("NFE_NUMERO") <= 0) {
@@ -15,11 +14,12 @@ std::unique_ptr<TNfeNumeroVO> TNfeNumeroController::ConsultaObjeto(const Filtro&
         const int chave = TVornORM::Inserir(numero);
         return TVornORM::ConsultarObjeto<TNfeNumeroVO>(Filtro::Igual("ID", chave), true);
     }
-    QSqlQuery q(FDataModuleConexao().Conexao());
-    if (!q.exec("UPDATE NFE_NUMERO SET NUMERO = COALESCE(NUMERO, 0) + 1 "
-                "WHERE ID = (SELECT MIN(ID) FROM NFE_NUMERO) RETURNING ID") ||
-        !q.next())
-        throw ErroBanco(
-            ("Não foi possível reservar o número do documento: " + q.lastError().text()).toStdString());
-    return TVornORM::ConsultarObjeto<TNfeNumeroVO>(Filtro::Igual("ID", q.value(0)), true);
+    // The update locks the row until the commit, so concurrent draws wait for each other.
+    Transacao transacao(FDataModuleConexao().Conexao());
+    const QString primeira = "ID = (SELECT MIN(ID) FROM NFE_NUMERO)";
+    if (!TVornORM::ComandoSQL("UPDATE NFE_NUMERO SET NUMERO = COALESCE(NUMERO, 0) + 1 WHERE " + primeira))
+        throw ErroBanco("Não foi possível reservar o número do documento");
+    auto numero = TVornORM::ConsultarObjeto<TNfeNumeroVO>(Filtro(primeira), true);
+    transacao.Confirma();
+    return numero;
 }
