@@ -174,8 +174,27 @@ void ExecutaPastaScripts(QSqlDatabase& banco, const QString& pasta) {
     }
 }
 
-void CriaBancoComScripts(const LocalBanco& local, const QString& senha, const QStringList& pastas) {
+void DefineGravacaoForcada(const LocalBanco& local, const QString& senha, bool forcada, const QString& usuario) {
+    const QByteArray nome = usuario.toUtf8();
+    const QByteArray chave = senha.toUtf8();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name)).append(char(nome.size())).append(nome);
+    dpb.append(char(isc_dpb_password)).append(char(chave.size())).append(chave);
+    dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(forcada ? 1 : 0));
+    const QByteArray caminho = local.Texto().toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle banco = 0;
+    if (isc_attach_database(status, 0, caminho.constData(), &banco, static_cast<short>(dpb.size()), dpb.constData()))
+        throw ErroBanco(QString("Não foi possível abrir o banco %1: %2").arg(local.Texto(), MensagemStatus(status))
+                            .toStdString());
+    isc_detach_database(status, &banco);
+}
+
+void CriaBancoComScripts(const LocalBanco& local, const QString& senha, const QStringList& pastas,
+                         bool gravacaoForcada) {
     CriaBanco(local, senha);
+    DefineGravacaoForcada(local, senha, false);
     const QString nome = "cria_" + QString::number(reinterpret_cast<quintptr>(&local));
     {
         QSqlDatabase banco = Abre(nome, local, senha);
@@ -184,6 +203,8 @@ void CriaBancoComScripts(const LocalBanco& local, const QString& senha, const QS
         banco.close();
     }
     QSqlDatabase::removeDatabase(nome);
+    if (gravacaoForcada)
+        DefineGravacaoForcada(local, senha, true);
 }
 
 } // namespace BancoFirebird

@@ -50,7 +50,15 @@ void ExecutaScript(QSqlDatabase& banco, const QString& script);
 // or a disk folder) in file-name order.
 void ExecutaPastaScripts(QSqlDatabase& banco, const QString& pasta);
 
+// Switches the database's forced (synchronous) writes on or off.
+void DefineGravacaoForcada(const LocalBanco& local, const QString& senha, bool forcada,
+                           const QString& usuario = UsuarioPadrao);
+
 // Creates the database at `local` and runs the scripts of the given folders in order.
-void CriaBancoComScripts(const LocalBanco& local, const QString& senha, const QStringList& pastas);
+// The scripts run with forced writes off (each statement commits on its own, and a
+// synchronous write per commit makes building slow); they are switched back on at the
+// end unless `gravacaoForcada` is false (databases that are thrown away, as in tests).
+void CriaBancoComScripts(const LocalBanco& local, const QString& senha, const QStringList& pastas,
+                         bool gravacaoForcada = true);
 
 } // namespace BancoFirebird

@@ -3,8 +3,10 @@
 #include "config/BancoFirebird.h"
 #include "config/TFDataModuleConexao.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <map>
@@ -13,15 +15,39 @@ namespace {
 
 const char* const SenhaTeste = "plumbfern";
 
-// Databases are built once per test program and copied for each test.
+// Databases are built once for all test programs: a model per set of scripts,
+// kept in the temporary folder under the hash of the scripts, and copied for each test.
+QString HashScripts(const QStringList& pastas) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& pasta : pastas) {
+        const QDir dir(pasta);
+        for (const QString& nome : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile arquivo(dir.filePath(nome));
+            if (arquivo.open(QIODevice::ReadOnly))
+                hash.addData(pasta.toUtf8() + nome.toUtf8() + arquivo.readAll());
+        }
+    }
+    return hash.result().toHex().left(16);
+}
+
 QString Modelo(const QString& nome, const QStringList& pastas) {
-    static QTemporaryDir modelos;
     static std::map<QString, QString> prontos;
     const auto pronto = prontos.find(nome);
     if (pronto != prontos.end())
         return pronto->second;
-    const QString caminho = modelos.filePath(nome + ".fdb");
-    BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(caminho), SenhaTeste, pastas);
+    const QString pasta = QDir::temp().filePath(
+        QString("pdv-testes-%1").arg(qgetenv("USER").isEmpty() ? "u" : qgetenv("USER")));
+    QDir().mkpath(pasta);
+    const QString caminho = QDir(pasta).filePath(nome + "-" + HashScripts(pastas) + ".fdb");
+    QLockFile trava(caminho + ".lock");
+    trava.setStaleLockTime(0);
+    trava.lock();
+    if (!QFile::exists(caminho)) {
+        const QString temporario = caminho + ".criando";
+        QFile::remove(temporario);
+        BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(temporario), SenhaTeste, pastas, false);
+        QFile::rename(temporario, caminho);
+    }
     prontos[nome] = caminho;
     return caminho;
 }
@@ -30,7 +56,8 @@ void Copia(const QString& origem, const QString& destino) {
     QFile::remove(destino);
     if (!QFile::copy(origem, destino))
         throw std::runtime_error(("Não foi possível copiar " + origem).toStdString());
-    QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    QFile::setPermissions(destino,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 }
 
 void EscreveArquivoConexao(const QString& arquivo, const QString& banco) {
@@ -52,7 +79,8 @@ QSqlQuery Prepara(QSqlDatabase banco, const QString& sql, const QVariantList& va
 
 AmbienteTeste::AmbienteTeste(Dados dados, bool conecta) {
     const bool demo = dados == Dados::Demo;
-    const QString local = demo ? Modelo("local_demo", {":/db/local", ":/db/demo/local"}) : Modelo("local", {":/db/local"});
+    const QString local =
+        demo ? Modelo("local_demo", {":/db/local", ":/db/demo/local"}) : Modelo("local", {":/db/local"});
     const QString balcao = demo ? Modelo("balcao_demo", {":/db/backoffice", ":/db/demo/backoffice"})
                                 : Modelo("balcao", {":/db/backoffice"});
     QDir().mkpath(m_pasta.filePath("DADOS"));
@@ -68,13 +96,25 @@ AmbienteTeste::AmbienteTeste(Dados dados, bool conecta) {
     }
 }
 
-AmbienteTeste::~AmbienteTeste() { contexto.reset(); }
+AmbienteTeste::~AmbienteTeste() {
+    contexto.reset();
+}
 
-QString AmbienteTeste::Pasta() const { return m_pasta.path() + "/"; }
-QString AmbienteTeste::CaminhoLocal() const { return m_pasta.filePath("DADOS/SAT.FDB"); }
-QString AmbienteTeste::CaminhoBalcao() const { return m_pasta.filePath("DADOS/TALVORA.FDB"); }
-QSqlDatabase AmbienteTeste::Local() const { return FDataModuleConexao().Conexao(); }
-QSqlDatabase AmbienteTeste::Balcao() const { return FDataModuleConexao().ConexaoBalcao(); }
+QString AmbienteTeste::Pasta() const {
+    return m_pasta.path() + "/";
+}
+QString AmbienteTeste::CaminhoLocal() const {
+    return m_pasta.filePath("DADOS/SAT.FDB");
+}
+QString AmbienteTeste::CaminhoBalcao() const {
+    return m_pasta.filePath("DADOS/TALVORA.FDB");
+}
+QSqlDatabase AmbienteTeste::Local() const {
+    return FDataModuleConexao().Conexao();
+}
+QSqlDatabase AmbienteTeste::Balcao() const {
+    return FDataModuleConexao().ConexaoBalcao();
+}
 
 void AmbienteTeste::Executa(QSqlDatabase banco, const QString& sql, const QVariantList& valores) const {
     QSqlQuery q = Prepara(banco, sql, valores);
