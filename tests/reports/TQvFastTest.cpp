@@ -370,10 +370,10 @@ TEST_F(Movimentos, VariaveisEImagensQueFalhamSaoIgnoradas) {
     ASSERT_TRUE(figura);
     EXPECT_EQ(figura->imagem.size(), QSize(40, 20));
     const QStringList textos = TextosImpressos();
-    EXPECT_TRUE(textos.contains("PADARIA BOM PÃO LTDA")) << textos.join(" | ").toStdString();
+    EXPECT_TRUE(textos.contains(QString("PADARIA BOM PÃO LTDA")));
     EXPECT_TRUE(textos.contains("CNPJ: 98.765.432/0001-10"));
-    EXPECT_TRUE(textos.contains("Usuário: ana"));
-    EXPECT_TRUE(textos.contains("Impresso em 05/03/2026 às 10:30:00")); // the program's clock
+    EXPECT_TRUE(textos.contains(QString("Usuário: ana")));
+    EXPECT_TRUE(textos.contains(QString("Impresso em 05/03/2026 às 10:30:00"))); // the program's clock
 }
 
 // ---------------------------------------------------------------- column chooser
