@@ -56,10 +56,8 @@ GradeDados GradeDados::DaConsulta(QSqlQueryModel& consulta) {
     GradeDados grade;
     grade.modelo = &consulta;
     const QSqlRecord registro = consulta.record();
-    for (int i = 0; i < registro.count(); ++i) {
-        ColunaGrade& coluna = grade.AdicionaColuna(registro.fieldName(i), registro.fieldName(i),
-                                                   TipoDoValor(registro.field(i).metaType()));
-        coluna.colunaModelo = i;
-    }
+    for (int i = 0; i < registro.count(); ++i)
+        grade.AdicionaColuna(registro.fieldName(i), registro.fieldName(i),
+                             TipoDoValor(registro.field(i).metaType()));
     return grade;
 }
