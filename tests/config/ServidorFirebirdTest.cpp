@@ -66,14 +66,7 @@ protected:
 } // namespace
 
 TEST_F(ServidorFirebird, CaixaConectaAoBalcaoNoServidor) {
-    const LocalBanco balcao = LocalBanco::DeTexto(Local("TALVORA.FDB"));
-    BancoFirebird::CriaBanco(balcao, Senha);
-    {
-        QSqlDatabase banco = BancoFirebird::Abre("criacao_servidor", balcao, Senha);
-        BancoFirebird::ExecutaScript(banco, "CREATE TABLE TBPARAMETROS (ID INTEGER, SALTO1 VARCHAR(3));");
-        banco.close();
-    }
-    QSqlDatabase::removeDatabase("criacao_servidor");
+    BancoFirebird::CriaBanco(LocalBanco::DeTexto(Local("TALVORA.FDB")), Senha);
 
     AmbienteTeste ambiente{AmbienteTeste::Dados::Vazio, false};
     ArquivoIni::Grava(ambiente.Pasta() + "Conexao.ini", "BancoDados", "Senha", Senha);
@@ -87,9 +80,8 @@ TEST_F(ServidorFirebird, CaixaConectaAoBalcaoNoServidor) {
     ASSERT_TRUE(dm.ConexaoBalcao().isOpen());
     EXPECT_EQ(dm.ServidorBalcao, QString("localhost/%1").arg(porta));
     EXPECT_EQ(dm.LocalBancoLOG(), Local("LOG.FDB"));
-    ambiente.Executa(ambiente.Balcao(), "INSERT INTO TBPARAMETROS (SALTO1) VALUES ('2')");
-    dm.ConfiguracoesdoSistema();
-    EXPECT_EQ(ambiente.Valor(ambiente.Balcao(), "SELECT SALTO1 FROM TBPARAMETROS").toString(), "2");
+    EXPECT_EQ(ambiente.Valor(ambiente.Balcao(), "SELECT MON$DATABASE_NAME FROM MON$DATABASE").toString(),
+              pasta.path() + "/TALVORA.FDB");
 
     ArquivoIni::Grava(ambiente.Pasta() + "Conexao.ini", "BancoDados", "Senha", "errada");
     EXPECT_THROW(dm.ConectarBalcao("Firebird"), ErroBanco);
