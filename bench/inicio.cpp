@@ -48,10 +48,14 @@ void BM_InicioAteTelaDeVenda(benchmark::State& estado) {
         };
         inicio.FechaSplash = [&] { splash.reset(); };
         // The sale screen is ready when its modal loop runs: close it there.
-        QTimer::singleShot(0, [] {
-            if (auto* caixa = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        QTimer vigia;
+        vigia.setInterval(0);
+        QObject::connect(&vigia, &QTimer::timeout, [] {
+            auto* caixa = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (caixa && caixa->objectName() == "TFCaixa")
                 caixa->done(QDialog::Accepted);
         });
+        vigia.start();
         inicio.Executa(instancia);
     }
 }
