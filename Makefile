@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO ?= demo
+# Compiler cache hits across clones: paths are taken relative to the source folder.
+export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: run test build deps configure demo demo-reset clean
 

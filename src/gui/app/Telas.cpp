@@ -5,4 +5,5 @@
 void RegistraTelas() {
     PDV_USA_TELA(CaixaView);
     PDV_USA_TELA(ConfigConexaoView);
+    PDV_USA_TELA(ColunasView);
 }
