@@ -10,7 +10,7 @@ libgl-dev
 libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
 libxml2-dev libxml2-utils libxmlsec1-dev libssl-dev libcurl4-openssl-dev libqrencode-dev libzip-dev libsodium-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth socat fonts-dejavu-core clang-format poppler-utils cups-client
+xvfb xauth socat fonts-dejavu-core fonts-dejavu-extra clang-format poppler-utils cups-client
 "
 
 faltando=""

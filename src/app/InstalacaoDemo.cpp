@@ -54,7 +54,7 @@ void EscreveConfiguracoes(const QString& pasta) {
     balanca.Salva();
 
     ArquivoIni param(pasta + "PARAM.ini");
-    Padrao(param, "CAIXA", "CAIXA", "1");
+    Padrao(param, "CAIXA", "CAIXA", "CAIXA1");
     Padrao(param, "DADOS", "NUMEROECF", "1");
     Padrao(param, "CONFIGURA", "CRECEBER", "1");
     Padrao(param, "CONFIGURA", "LANCACAIXA", "");

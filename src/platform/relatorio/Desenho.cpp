@@ -20,6 +20,13 @@ const QPaintDevice& Dispositivo() {
 }
 
 QFont FonteQt(const Fonte& f) {
+    // Layouts name the Windows font Tahoma; the metric-closest font Debian carries
+    // keeps column titles from wrapping mid-word.
+    static const bool substituicao = [] {
+        QFont::insertSubstitution("Tahoma", "DejaVu Sans Condensed");
+        return true;
+    }();
+    Q_UNUSED(substituicao);
     QFont fonte(f.familia);
     fonte.setPointSizeF(f.tamanho > 0 ? f.tamanho : 8);
     fonte.setBold(f.negrito);
