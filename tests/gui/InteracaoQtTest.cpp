@@ -55,6 +55,21 @@ TEST(TFrmPergunta, PintaAJanelaDescrita) {
     EXPECT_FALSE(pergunta.findChild<QPushButton*>("botaoOk")->isDefault());
 }
 
+TEST(TFrmPergunta, EnterRespondeOBotaoEmFoco) {
+    InteracaoQt interacao;
+    JanelaPergunta p;
+    p.mensagem = "Confirma?";
+    const struct {
+        JanelaPergunta::Foco foco;
+        bool resposta;
+    } casos[] = {{JanelaPergunta::Foco::Ok, true}, {JanelaPergunta::Foco::Cancelar, false}};
+    for (const auto& c : casos) {
+        p.foco = c.foco;
+        QuandoAbrir([](QWidget& janela) { Tecla(janela, Qt::Key_Return); });
+        EXPECT_EQ(interacao.ExibePergunta(p), c.resposta);
+    }
+}
+
 TEST(TFrmPergunta, EscapeRespondeCancelar) {
     InteracaoQt interacao;
     JanelaPergunta p;

@@ -48,12 +48,19 @@ TFrmPergunta::TFrmPergunta(const JanelaPergunta& janela, QWidget* pai) : QDialog
     neutro->setFlat(true);
     neutro->setAutoDefault(false);
     ok->setAutoDefault(janela.foco == JanelaPergunta::Foco::Ok);
-    cancelar->setAutoDefault(false);
-    if (janela.foco == JanelaPergunta::Foco::Ok) {
+    cancelar->setAutoDefault(janela.foco == JanelaPergunta::Foco::Cancelar);
+    switch (janela.foco) {
+    case JanelaPergunta::Foco::Ok:
         ok->setDefault(true);
         ok->setFocus();
-    } else {
+        break;
+    case JanelaPergunta::Foco::Cancelar:
+        cancelar->setDefault(true);
+        cancelar->setFocus();
+        break;
+    case JanelaPergunta::Foco::Neutro:
         neutro->setFocus();
+        break;
     }
     if (janela.altura > 0)
         resize(width(), janela.altura);
