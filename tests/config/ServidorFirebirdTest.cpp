@@ -32,16 +32,30 @@ bool Responde(int porta, int segundos) {
     return false;
 }
 
-// A private Firebird server on a free loopback port, with its own configuration folder.
+// The SYSDBA password of the system's Firebird installation (empty when unreadable).
+QString SenhaSistema() {
+    QFile arquivo("/etc/firebird/3.0/SYSDBA.password");
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split('\n'))
+        if (linha.startsWith("ISC_PASSWORD="))
+            return linha.mid(13).remove('"').trimmed();
+    return {};
+}
+
+// A Firebird server on a free loopback port, with a lock folder of its own.
 class ServidorFirebird : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFile::exists("/usr/sbin/firebird") || !QFile::exists("/usr/bin/isql-fb"))
+        if (!QFile::exists("/usr/sbin/firebird"))
             GTEST_SKIP() << "servidor Firebird não instalado (pacote firebird3.0-server)";
+        Senha = SenhaSistema();
+        if (Senha.isEmpty())
+            GTEST_SKIP() << "senha do SYSDBA do sistema ilegível (/etc/firebird/3.0/SYSDBA.password)";
         porta = PortaLivre();
         servidor.setProcessChannelMode(QProcess::ForwardedChannels);
         servidor.start(QString(PDV_FONTES) + "/scripts/servidor-firebird.sh",
-                       {pasta.path(), QString::number(porta), Senha});
+                       {pasta.path(), QString::number(porta)});
         ASSERT_TRUE(Responde(porta, 90)) << "o servidor Firebird não subiu na porta " << porta;
     }
     void TearDown() override {
@@ -57,7 +71,7 @@ protected:
         return QString("localhost/%1:%2/%3").arg(porta).arg(pasta.path(), arquivo);
     }
 
-    static constexpr const char* Senha = "s3nh4-do-servidor";
+    QString Senha;
     QTemporaryDir pasta;
     QProcess servidor;
     int porta = 0;
@@ -66,7 +80,7 @@ protected:
 } // namespace
 
 TEST_F(ServidorFirebird, CaixaConectaAoBalcaoNoServidor) {
-    BancoFirebird::CriaBanco(LocalBanco::DeTexto(Local("TALVORA.FDB")), Senha);
+    BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(Local("TALVORA.FDB")), Senha, {":/db/backoffice"});
 
     AmbienteTeste ambiente{AmbienteTeste::Dados::Vazio, false};
     ArquivoIni::Grava(ambiente.Pasta() + "Conexao.ini", "BancoDados", "Senha", Senha);
@@ -82,6 +96,8 @@ TEST_F(ServidorFirebird, CaixaConectaAoBalcaoNoServidor) {
     EXPECT_EQ(dm.LocalBancoLOG(), Local("LOG.FDB"));
     EXPECT_EQ(ambiente.Valor(ambiente.Balcao(), "SELECT MON$DATABASE_NAME FROM MON$DATABASE").toString(),
               pasta.path() + "/TALVORA.FDB");
+    ambiente.Executa(ambiente.Balcao(), "INSERT INTO TBPARAMETROS (QTDEDECIMAIS) VALUES (?)", {2});
+    EXPECT_EQ(ambiente.Valor(ambiente.Balcao(), "SELECT QTDEDECIMAIS FROM TBPARAMETROS").toInt(), 2);
 
     ArquivoIni::Grava(ambiente.Pasta() + "Conexao.ini", "BancoDados", "Senha", "errada");
     EXPECT_THROW(dm.ConectarBalcao("Firebird"), ErroBanco);
