@@ -3,6 +3,7 @@
 #include "app/Inicializacao.h"
 #include "app/InstalacaoDemo.h"
 #include "app/InstanciaUnica.h"
+#include "app/RegistroLog.h"
 #include "app/TFSplash.h"
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/SplashView.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     app.setApplicationVersion(PDV_VERSAO);
     const Argumentos a = LeArgumentos(app.arguments());
     QDir().mkpath(a.pasta);
+    InstalaRegistroLog(a.pasta);
 
     InteracaoQt interacao;
     Relogio relogio;
