@@ -145,9 +145,9 @@ QString FormataMascara(const QString& mascara, const TextoDecimal& valor) {
 
 // ---- "%" Format specifications for one number
 
-QString FormataEspecificacao(const QString& formato, const TextoDecimal& valor) {
-    static const QRegularExpression especificacao(R"(%(-?)(\d*)(?:\.(\d+))?([dDfFnN]))");
-    const QRegularExpressionMatch achado = especificacao.match(formato);
+QString FormataDiretivaPercentual(const QString& formato, const TextoDecimal& valor) {
+    static const QRegularExpression diretiva(R"(%(-?)(\d*)(?:\.(\d+))?([dDfFnN]))");
+    const QRegularExpressionMatch achado = diretiva.match(formato);
     if (!achado.hasMatch())
         return formato;
     const bool esquerda = !achado.captured(1).isEmpty();
@@ -177,7 +177,7 @@ QString FormataEspecificacao(const QString& formato, const TextoDecimal& valor) 
 
 QString Formata(const QString& mascara, const TextoDecimal& valor) {
     if (mascara.startsWith('%'))
-        return FormataEspecificacao(mascara, valor);
+        return FormataDiretivaPercentual(mascara, valor);
     return FormataMascara(mascara, valor);
 }
 

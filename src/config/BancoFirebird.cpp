@@ -38,18 +38,22 @@ QString LocalBanco::Texto() const {
 
 namespace BancoFirebird {
 
-QSqlDatabase Abre(const QString& nomeConexao, const LocalBanco& local, const QString& senha,
-                  const QString& usuario) {
-    QSqlDatabase banco = QSqlDatabase::contains(nomeConexao)
-                             ? QSqlDatabase::database(nomeConexao, false)
-                             : QSqlDatabase::addDatabase("QIBASE", nomeConexao);
-    banco.close();
+void Atribui(QSqlDatabase& banco, const LocalBanco& local, const QString& senha, const QString& usuario) {
     banco.setHostName(local.servidor);
     banco.setPort(local.porta > 0 ? local.porta : -1);
     banco.setDatabaseName(local.caminho);
     banco.setUserName(usuario);
     banco.setPassword(senha);
     banco.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
+}
+
+QSqlDatabase Abre(const QString& nomeConexao, const LocalBanco& local, const QString& senha,
+                  const QString& usuario) {
+    QSqlDatabase banco = QSqlDatabase::contains(nomeConexao)
+                             ? QSqlDatabase::database(nomeConexao, false)
+                             : QSqlDatabase::addDatabase("QIBASE", nomeConexao);
+    banco.close();
+    Atribui(banco, local, senha, usuario);
     if (!banco.open())
         throw ErroBanco(banco.lastError().text().toStdString());
     return banco;
@@ -174,7 +178,8 @@ void ExecutaPastaScripts(QSqlDatabase& banco, const QString& pasta) {
     }
 }
 
-void DefineGravacaoForcada(const LocalBanco& local, const QString& senha, bool forcada, const QString& usuario) {
+void DefineGravacaoForcada(const LocalBanco& local, const QString& senha, bool forcada,
+                           const QString& usuario) {
     const QByteArray nome = usuario.toUtf8();
     const QByteArray chave = senha.toUtf8();
     QByteArray dpb;
@@ -185,8 +190,10 @@ void DefineGravacaoForcada(const LocalBanco& local, const QString& senha, bool f
     const QByteArray caminho = local.Texto().toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle banco = 0;
-    if (isc_attach_database(status, 0, caminho.constData(), &banco, static_cast<short>(dpb.size()), dpb.constData()))
-        throw ErroBanco(QString("Não foi possível abrir o banco %1: %2").arg(local.Texto(), MensagemStatus(status))
+    if (isc_attach_database(status, 0, caminho.constData(), &banco, static_cast<short>(dpb.size()),
+                            dpb.constData()))
+        throw ErroBanco(QString("Não foi possível abrir o banco %1: %2")
+                            .arg(local.Texto(), MensagemStatus(status))
                             .toStdString());
     isc_detach_database(status, &banco);
 }

@@ -29,6 +29,10 @@ namespace BancoFirebird {
 
 inline constexpr const char* UsuarioPadrao = "SYSDBA";
 
+// Sets a Qt connection's parameters for the database (character set UTF8), without opening it.
+void Atribui(QSqlDatabase& banco, const LocalBanco& local, const QString& senha,
+             const QString& usuario = UsuarioPadrao);
+
 // Opens (or re-opens) the named Qt connection on the database, character set UTF8,
 // dialect 3. Throws ErroBanco with the driver's text when it cannot be opened.
 QSqlDatabase Abre(const QString& nomeConexao, const LocalBanco& local, const QString& senha,

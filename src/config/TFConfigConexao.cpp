@@ -106,7 +106,7 @@ void TFConfigConexao::TestaFirebird(int i) {
     ArquivoConexao arquivo(ArquivoFirebird(i));
     arquivo.DefineLinhas(ParametrosFirebird(local, senha, false));
     arquivo.Salva();
-    AtribuiFirebird(banco, local, senha);
+    BancoFirebird::Atribui(banco, local, senha);
     AbreConexao(banco);
 }
 

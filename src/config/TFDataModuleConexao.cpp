@@ -73,15 +73,6 @@ QString ArquivoNaPasta(const char* nome) {
 
 } // namespace
 
-void AtribuiFirebird(QSqlDatabase& banco, const LocalBanco& local, const QString& senha) {
-    banco.setHostName(local.servidor);
-    banco.setPort(local.porta > 0 ? local.porta : -1);
-    banco.setDatabaseName(local.caminho);
-    banco.setUserName(BancoFirebird::UsuarioPadrao);
-    banco.setPassword(senha);
-    banco.setConnectOptions("ISC_DPB_LC_CTYPE=UTF8");
-}
-
 void AbreConexao(QSqlDatabase& banco) {
     LocalBanco local;
     local.servidor = banco.hostName();
@@ -155,10 +146,10 @@ void TFDataModuleConexao::ConfiguraConexaoLocal() {
     }
     const QString senha = SenhaBanco();
     QSqlDatabase local = Conexao();
-    AtribuiFirebird(local, m_local, senha);
+    BancoFirebird::Atribui(local, m_local, senha);
     QSqlDatabase balcao = ConexaoBalcao();
     if (!balcao.isOpen())
-        AtribuiFirebird(balcao, m_local, senha);
+        BancoFirebird::Atribui(balcao, m_local, senha);
     LeGaveta();
 }
 
@@ -184,7 +175,7 @@ void TFDataModuleConexao::ConfiguraConexaoBalcao() {
     if (arquivo.Existe())
         m_balcao = LocalBanco::DeTexto(arquivo.Valor("Database="));
     QSqlDatabase balcao = ConexaoBalcao();
-    AtribuiFirebird(balcao, m_balcao, SenhaBanco());
+    BancoFirebird::Atribui(balcao, m_balcao, SenhaBanco());
 }
 
 void TFDataModuleConexao::ConectarBalcao(const QString& banco) {
@@ -229,13 +220,13 @@ QString TFDataModuleConexao::LocalBancoXML() const {
 void TFDataModuleConexao::ConectaBcoLOG() {
     QSqlDatabase log = ConLOG();
     log.close();
-    AtribuiFirebird(log, NaPastaBalcao(*this, "LOG.FDB"), SenhaBanco());
+    BancoFirebird::Atribui(log, NaPastaBalcao(*this, "LOG.FDB"), SenhaBanco());
 }
 
 void TFDataModuleConexao::ConectaBcoXML() {
     QSqlDatabase xml = ConXML();
     xml.close();
-    AtribuiFirebird(xml, NaPastaBalcao(*this, "XML.FDB"), SenhaBanco());
+    BancoFirebird::Atribui(xml, NaPastaBalcao(*this, "XML.FDB"), SenhaBanco());
 }
 
 void TFDataModuleConexao::CarregaParametrosIniciais() {

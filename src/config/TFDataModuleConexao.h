@@ -81,7 +81,5 @@ private:
     LocalBanco m_balcao;
 };
 
-// The parameters of a Qt connection set from a location, user "sysdba", character set UTF8.
-void AtribuiFirebird(QSqlDatabase& banco, const LocalBanco& local, const QString& senha);
 // Opens an assigned connection or throws ErroBanco with a text that names the database.
 void AbreConexao(QSqlDatabase& banco);
