@@ -1,11 +1,7 @@
 #include "checkout/TFCaixa.h"
 
-#include "Util/Interacao.h"
-#include "Util/Relogio.h"
-#include "app/Contexto.h"
-#include "config/TParametrosSistema.h"
+#include "checkout/ComandosCaixa.h"
 
-#include <QHostInfo>
 #include <QLocale>
 
 namespace {
@@ -103,9 +99,9 @@ void TItensVenda::Limpa() {
     endResetModel();
 }
 
-TFCaixa::TFCaixa(QObject* pai) : Tela(pai) {
-    m_relogio.setInterval(1000);
-    connect(&m_relogio, &QTimer::timeout, this, &TFCaixa::AtualizaRelogio);
+TFCaixa::~TFCaixa() = default;
+
+TFCaixa::TFCaixa(QObject* pai) : Tela(pai), m_comandos(std::make_unique<ComandosCaixa>(*this)) {
     connect(&cdsProd, &QAbstractItemModel::rowsInserted, this, [this] {
         LblItens = QString::number(cdsProd.rowCount());
         emit Alterada();
@@ -120,69 +116,14 @@ TFCaixa::TFCaixa(QObject* pai) : Tela(pai) {
     });
 }
 
-const QList<QPair<QString, int>>& TFCaixa::BotoesFuncao() {
-    static const QList<QPair<QString, int>> botoes = {
-        {"F2\r\nMenu Principal", Qt::Key_F2},
-        {"F3\r\nOperações", Qt::Key_F3},
-        {"F4\r\nStatus", Qt::Key_F4},
-        {"F5 / F7\r\nEncerra Venda", Qt::Key_F5},
-        {"F8\r\nConsulta", Qt::Key_F8},
-        {"F9\r\nCancela Cupom", Qt::Key_F9},
-        {"F10\r\nDesc. / Acrésc.", Qt::Key_F10},
-        {"F11\r\nMesas", Qt::Key_F11},
-        {"F12\r\nSair do Sistema", Qt::Key_F12},
-    };
-    return botoes;
+ComandosCaixa& TFCaixa::Comandos() {
+    return *m_comandos;
 }
 
 void TFCaixa::FormShow() {
-    const TParametrosSistema& p = ParametrosSistema();
-    Caption = QString("Emissor de Cupom Fiscal Eletrônico - Versão: %1 %2")
-                  .arg(PDV_VERSAO, p.RAZAOSOCIAL)
-                  .trimmed();
-    labelComputador = "Computador: " + QHostInfo::localHostName();
-    const QString zero = Numero(0, 2);
-    editSubTotal = EditDesconto = EditAcrescimo = labelTotalGeral = editUnitario = editTotalItem = zero;
-    EditQuantidade = Numero(1, 3);
-    LblItens = "0";
-    AtualizaRelogio();
-    m_relogio.start();
+    m_comandos->FormShow();
 }
 
-void TFCaixa::AtualizaRelogio() {
-    const QDateTime agora = GetRelogio().Agora();
-    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    labelHora = agora.toString("HH:mm:ss");
-    labelData = brasil.toString(agora.date(), "dddd, dd 'de' MMMM 'de' yyyy ");
-    emit Alterada();
-}
-
-void TFCaixa::SairDoSistema() {
-    JanelaPergunta j;
-    if (cdsProd.rowCount() > 0) {
-        j.titulo = "Informação do Sistema";
-        j.mensagem = "Existe uma venda em andamento.";
-        j.textoOk = "&Ok";
-        j.cancelarVisivel = false;
-        j.tituloVermelho = true;
-        GetInteracao().ExibePergunta(j);
-        return;
-    }
-    j.titulo = "Sair do Sistema";
-    j.mensagem = "Tem Certeza Que Deseja Sair do Sistema?";
-    j.textoOk = "&Sim";
-    j.textoCancelar = "&Não";
-    if (!GetInteracao().ExibePergunta(j))
-        return;
-    m_relogio.stop();
-    ExibeBarraTarefas(true);
-    Fecha(mrOk);
-}
-
-bool TFCaixa::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    if (tecla == Qt::Key_F12) {
-        SairDoSistema();
-        return true;
-    }
-    return false;
+bool TFCaixa::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
+    return m_comandos->TeclaPressionada(tecla, modificadores);
 }

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QTimer>
+#include <memory>
+
+class ComandosCaixa;
 
 // One row of the sale screen's item list.
 struct TItemLista {
@@ -107,17 +109,12 @@ class TFCaixa : public Tela {
     Q_PROPERTY(QString labelIntegracao MEMBER labelIntegracao NOTIFY Alterada)
 public:
     explicit TFCaixa(QObject* pai = nullptr);
+    ~TFCaixa() override;
 
-    // The captions of the panel of function buttons, in order, and their keys.
-    static const QList<QPair<QString, int>>& BotoesFuncao();
+    // The keys, menus, timers and footer of the screen.
+    ComandosCaixa& Comandos();
 
-    // Fills the window caption, the footer and the idle totals, and starts the clock.
     void FormShow();
-    // The footer clock: time and long date.
-    void AtualizaRelogio();
-    // F12: leave the program after confirmation (not while a sale has items).
-    void SairDoSistema();
-
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
     TItensVenda cdsProd;
@@ -129,5 +126,5 @@ public:
     QString labelComputador, labelHora, labelData, labelIntegracao;
 
 private:
-    QTimer m_relogio;
+    std::unique_ptr<ComandosCaixa> m_comandos;
 };

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "balanca/Balanca.h"
+#include "leitor/LeitorSerial.h"
+#include "posprinter/ImpressoraPos.h"
+#include "sat/SAT.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -24,6 +29,12 @@ public:
     // them, then starts "QvUpdatePDV.exe" when it exists and is not running. Errors are
     // logged and swallowed.
     void HigieneAtualizador();
+
+    // The shared devices.
+    PosPrinter::ImpressoraPos ACBrPosPrinter1;
+    SAT ACBrSAT1;
+    Balanca ACBrBAL1;
+    LeitorSerial ACBrLCB1;
 
     QString SenhaADM;
     bool Catraca = false;

@@ -1,5 +1,6 @@
 #include "gui/checkout/CaixaView.h"
 
+#include "checkout/ComandosCaixa.h"
 #include "checkout/TFCaixa.h"
 #include "gui/app/InteracaoQt.h"
 
@@ -138,7 +139,7 @@ QWidget* CaixaView::CriaBotoes() {
     auto* painel = new QWidget(this);
     painel->setObjectName("painelBotoes");
     auto* l = new QHBoxLayout(painel);
-    for (const auto& [legenda, tecla] : TFCaixa::BotoesFuncao()) {
+    for (const auto& [legenda, tecla] : ComandosCaixa::BotoesFuncao()) {
         auto* b = new QPushButton(QString(legenda).replace("\r\n", "\n"), painel);
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumHeight(56);
@@ -184,7 +185,7 @@ void CaixaView::keyPressEvent(QKeyEvent* evento) {
 void CaixaView::closeEvent(QCloseEvent* evento) {
     if (m_tela.ModalResult() == Tela::mrNone) {
         evento->ignore();
-        m_tela.SairDoSistema();
+        m_tela.Comandos().SairDoSistema();
         return;
     }
     QDialog::closeEvent(evento);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Util/Tela.h"
+#include "persistence/vo/TNfceOperadorVO.h"
+
+#include <QStringList>
+
+// "Login Gerente/Supervisor": a manager or supervisor authorises a command. The
+// caller sets GerenteOuSupervisor ("G" asks for a manager, empty accepts "G" or
+// "S"), opens the screen modally and reads LoginOK and Permissoes afterwards.
+class TFLoginGerenteSupervisor : public Tela {
+    Q_OBJECT
+    Q_PROPERTY(QString Login MEMBER Login NOTIFY Alterada)
+    Q_PROPERTY(QString Senha MEMBER Senha NOTIFY Alterada)
+public:
+    static constexpr const char* Caption = "Login Gerente/Supervisor";
+
+    explicit TFLoginGerenteSupervisor(QObject* pai = nullptr);
+
+    // Fills the list of logins.
+    void FormShow();
+    // F12 / "Confirmar (F12)".
+    void Confirma();
+    // Esc / "Cancela (ESC)".
+    void Cancela();
+    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+
+    QString GerenteOuSupervisor;
+    QStringList Logins;
+    QString Login, Senha;
+
+    bool LoginOK = false;
+    TNfceOperadorVO Permissoes;
+};
