@@ -1,0 +1,169 @@
+#include "checkout/dialogos/TFImportaProduto.h"
+
+#include "Util/Biblioteca.h"
+#include "app/Contexto.h"
+#include "checkout/dialogos/ApoioDialogos.h"
+#include "config/TFDataModuleConexao.h"
+
+namespace {
+
+const char* const SelecaoProdutos =
+    "SELECT ID,ID_UNIDADE_PRODUTO,GTIN,CODIGO_INTERNO,NOME,DESCRICAO,DESCRICAO_PDV,VALOR_VENDA,"
+    "PRECO_VENDA_MINIMO,QUANTIDADE_ESTOQUE FROM PRODUTO WHERE ";
+
+} // namespace
+
+const QStringList& TFImportaProduto::TiposPesquisa() {
+    static const QStringList tipos{"Código", "Início da Descrição", "Qualquer parte da Descrição"};
+    return tipos;
+}
+
+TFImportaProduto::TFImportaProduto(QObject* pai)
+    : TelaDialogo(pai), Grade({{"DESCRICAO_PDV", "DESCRIÇÃO", {}},
+                               {"VALOR_VENDA", "VALOR", "#,##0.00"},
+                               {"QUANTIDADE_ESTOQUE", "ESTOQUE", "#,##0.00"}}) {}
+
+void TFImportaProduto::DefineTipoPesquisa(int tipo) {
+    if (tipo < Codigo || tipo > QualquerParte)
+        return;
+    m_tipo = tipo;
+    PedeFoco("EditLocaliza");
+}
+
+void TFImportaProduto::DefineApenasEstoque(bool apenas) {
+    if (apenas == m_apenasEstoque)
+        return;
+    m_apenasEstoque = apenas;
+    try {
+        ExecutaConsulta(FDataModuleConexao().Conexao(), apenas ? "UPDATE NFCE_CONFIGURACAO SET SEL='SIM'"
+                                                               : "UPDATE NFCE_CONFIGURACAO SET SEL='NAO'");
+    } catch (const std::exception& erro) {
+        MostraErro(erro);
+    }
+    Localiza();
+    PedeFoco("Grade");
+}
+
+void TFImportaProduto::DefineLocaliza(const QString& texto) {
+    const QString maiusculo = texto.toUpper();
+    if (maiusculo == m_localiza)
+        return;
+    m_localiza = maiusculo;
+    emit Alterada();
+}
+
+void TFImportaProduto::DefineLinhaAtual(int linha) {
+    if (linha == m_linha || linha < -1 || linha >= Grade.rowCount())
+        return;
+    m_linha = linha;
+    emit Alterada();
+}
+
+QString TFImportaProduto::labelDescricao() const {
+    return Grade.Valor(m_linha, "DESCRICAO_PDV").toString();
+}
+
+QString TFImportaProduto::labelValor() const {
+    if (m_linha < 0)
+        return {};
+    return FormatFloat("#,##0.00", Grade.Valor(m_linha, "VALOR_VENDA").toDouble());
+}
+
+void TFImportaProduto::FormShow() {
+    try {
+        QSqlQuery consulta =
+            ExecutaConsulta(FDataModuleConexao().Conexao(), "SELECT SEL FROM NFCE_CONFIGURACAO");
+        m_apenasEstoque = consulta.next() && consulta.value(0).toString() == "SIM";
+    } catch (const std::exception& erro) {
+        MostraErro(erro);
+    }
+    Localiza();
+    PedeFoco("EditLocaliza");
+}
+
+void TFImportaProduto::Localiza() {
+    const QString texto = m_localiza.trimmed();
+    QString condicao;
+    QString valor;
+    switch (m_tipo) {
+    case Codigo:
+        condicao = "GTIN = ?";
+        valor = texto;
+        break;
+    case InicioDescricao:
+        condicao = "NOME LIKE ?";
+        valor = texto + "%";
+        break;
+    default:
+        condicao = "NOME LIKE ?";
+        valor = "%" + texto + "%";
+        break;
+    }
+    if (m_tipo != Codigo && m_apenasEstoque)
+        condicao += " AND QUANTIDADE_ESTOQUE>0";
+    try {
+        QSqlQuery consulta = ExecutaConsulta(FDataModuleConexao().Conexao(),
+                                             SelecaoProdutos + condicao + " ORDER BY NOME", {valor});
+        Grade.CarregaConsulta(consulta);
+    } catch (const std::exception& erro) {
+        Grade.Limpa();
+        MostraErro(erro);
+    }
+    m_linha = Grade.rowCount() > 0 ? 0 : -1;
+    PanelRegistros = QString::number(Grade.rowCount()) + " - Produtos Localizados.";
+    emit Alterada();
+}
+
+void TFImportaProduto::BotaoLocalizaClick() {
+    Localiza();
+    PedeFoco(Grade.rowCount() > 0 ? "Grade" : "EditLocaliza");
+}
+
+void TFImportaProduto::EnterLocaliza() {
+    PedeFoco("Grade");
+}
+
+void TFImportaProduto::BotaoConfirmaClick() {
+    if (Confirma())
+        return;
+    Fecha(mrCancel);
+}
+
+bool TFImportaProduto::Confirma() {
+    if (m_linha < 0 || Grade.rowCount() == 0) {
+        MensagemAviso("Não existe um produto selecionado para importação!", "Informação do Sistema");
+        return false;
+    }
+    if (Grade.Valor(m_linha, "VALOR_VENDA").toDouble() <= 0) {
+        MensagemAviso("Produto não pode ser selecionado com valor zerado ou negativo.",
+                      "Informação do Sistema", true);
+        return false;
+    }
+    GTIN = Grade.Valor(m_linha, "GTIN").toString();
+    Fecha(mrOk);
+    return true;
+}
+
+void TFImportaProduto::Cancela() {
+    Fecha(mrCancel);
+}
+
+bool TFImportaProduto::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
+    switch (tecla) {
+    case Qt::Key_F2:
+        Localiza();
+        return true;
+    case Qt::Key_F12:
+        Confirma();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        PedeFoco("Grade");
+        return true;
+    case Qt::Key_Escape:
+        Cancela();
+        return true;
+    default:
+        return false;
+    }
+}
