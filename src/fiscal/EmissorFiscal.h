@@ -1,0 +1,90 @@
+#pragma once
+
+#include "fiscal/ConfiguracaoFiscal.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TNfeCabecalhoVO;
+
+// The fiscal side of the sale screen: the fiscal configuration, the CF-e of the
+// current sale and the issue of the paid sale, with the state the issuing routines
+// share. One per program, reached through GetEmissorFiscal().
+//
+// How to call it:
+//   - the payment screen, after the payments are stored (FinalizaVenda):
+//         GetEmissorFiscal().ObservacaoVenda = observacao;   // optional
+//         GetEmissorFiscal().ConcluiEncerramentoVenda(*GetSessao().VendaAtual);
+//         if (GetEmissorFiscal().UltimoDocumentoOk) ...
+//   - the automatic pre-sale timer: ConcluiEncerramentoVenda(venda, false) (no drawer).
+//   - the sale screen connects VendaEncerrada (back to its idle layout, hide Panel1,
+//     clear Image5, the payment screen's Enter-as-Tab) and ConfiguracaoAplicada
+//     (caption, title panel, checkout and series labels), and calls ConfiguraSAT when shown.
+//   - the payment screen connects DocumentoEmitido to print the debt notes of the document.
+// ConcluiEncerramentoVenda never throws: failures are shown to the operator and the sale
+// stays not issued (STATUS_NOTA unchanged), for the pending-sales check to find.
+class EmissorFiscal : public QObject {
+    Q_OBJECT
+public:
+    explicit EmissorFiscal(QObject* pai = nullptr);
+
+    // Reads PARAM.ini, Balanca.ini and NFCE_CONFIGURACAO and applies them to the SAT and
+    // the receipt printer. Never throws: a failure is shown ("Aviso do sistema") and gives
+    // false, with the settings applied before it kept.
+    bool ConfiguraSAT();
+
+    // Builds the CF-e of `venda` into MemoXmlSAT. On failure the message is shown, MemoXmlSAT
+    // is left empty and the result is false. ObservacaoVenda is cleared either way.
+    bool GerarXmlSAT(const TNfeCabecalhoVO& venda);
+
+    // Issues the fiscal document of the stored, paid sale by APLICACAO and runs the ending.
+    // `abreGaveta` false keeps the drawer closed whatever Balanca.ini says.
+    void ConcluiEncerramentoVenda(TNfeCabecalhoVO& venda, bool abreGaveta = true);
+    // The same on the session's sale (GetSessao().VendaAtual); nothing when there is none.
+    void ConcluiEncerramentoVenda();
+
+    // The settings of the last ConfiguraSAT.
+    const ConfiguracaoFiscal& Configuracao() const { return m_config; }
+
+    // The data-entry XML of the last CF-e built.
+    QByteArray MemoXmlSAT;
+
+    // Shared by the issuing routines.
+    QString ContingenciaAtual = QStringLiteral("NAO");
+    bool UltimoDocumentoOk = false;
+    bool EmissaoSilenciosa = false;
+    bool ContingenciaForcada = false;
+    bool FalhaComunicacao = false;
+    bool ReprocessandoVendas = false;
+    QString ReenvioEmLote;
+    bool ExtratoResumido = false;
+    bool EnviaContingencias = false; // the contingency sender is running
+    QString ObservacaoVenda;         // the payment screen's note, cleared after each CF-e
+    QStringList PreVendasAgrupadas;  // further pre-sales merged into this sale
+    bool AtivandoSAT = false;        // the SAT's log lines are shown while the operator activates it
+
+signals:
+    // After ConfiguraSAT: the window caption, the title panel, and the checkout and
+    // series labels (3 characters, zero-padded).
+    void ConfiguracaoAplicada(const QString& legenda, const QString& titulo, const QString& caixa,
+                              const QString& serie);
+    // A CF-e was issued and recorded: its number (for the debt notes of the payment screen).
+    void DocumentoEmitido(int numeroDocumento);
+    // The sale ended (issued or not): the sale screen goes back to its idle layout.
+    void VendaEncerrada();
+
+private:
+    void AplicaConfiguracao();
+    void Finaliza();
+    void EmiteCFe(TNfeCabecalhoVO& venda);
+    void AtualizaPreVenda(const QString& npv);
+    void ImprimeExtratoVenda();
+    void Encerra(bool abreGaveta);
+    void AbreGaveta();
+
+    ConfiguracaoFiscal m_config;
+};
+
+// The program's fiscal issuer (created with the application context's data module).
+EmissorFiscal& GetEmissorFiscal();

@@ -1,0 +1,6 @@
+#pragma once
+
+// The maker's texts printed on fiscal documents; a build may set them with -D.
+#ifndef PDV_TELEFONE_SUPORTE
+#define PDV_TELEFONE_SUPORTE "Suporte: consulte o revendedor do sistema"
+#endif
