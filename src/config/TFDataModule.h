@@ -1,19 +1,45 @@
 #pragma once
 
 #include "balanca/Balanca.h"
+#include "config/TabelaMemoria.h"
 #include "leitor/LeitorSerial.h"
+#include "platform/rede/Download.h"
+#include "platform/rede/EnvioEmail.h"
 #include "posprinter/ImpressoraPos.h"
 #include "sat/SAT.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QVariant>
+
+// E-mail settings of the back office (TBPARAMETROS); the password goes only to ACBrMail1.
+struct ConfigEmailNFe {
+    QString NFEUSUARIO; // sender account
+    QString NFESMTP;
+    QString NFEPORTA;
+    QString NFEMENSAGEM;
+    QString NFESSL; // "SIM" = implicit TLS
+    QString NFETLS; // "SIM" = STARTTLS
+    QString CNPJXML;
+    QString CNPJX;
+    QString EMAILNFCE;
+};
+
+// The sale a promissory note is printed for; the printing routine fills it.
+struct DadosPromissoria {
+    QString CPF;
+    QString NomeCliente;
+    QString CFE;
+    QDate DATA;
+    double VALOR = 0;
+};
 
 // The device-and-service data module. Start-up calls DataModuleCreate once.
 class TFDataModule : public QObject {
     Q_OBJECT
 public:
-    TFDataModule() = default;
+    TFDataModule();
 
     // Computes SenhaADM for today and tidies the maker's updater copies.
     void DataModuleCreate();
@@ -30,14 +56,64 @@ public:
     // logged and swallowed.
     void HigieneAtualizador();
 
-    // The shared devices.
+    // Sets up the receipt printer for a job and activates it. The baud text must be a whole
+    // number (empty keeps the speed); a model name other than the six known ones keeps the
+    // model in use. Activation errors (PosPrinter::ErroImpressora) reach the caller.
+    void CarregaConfigImpressao(const QString& porta, const QString& modelo, const QString& baud);
+
+    // Loads the e-mail settings from the first row of TBPARAMETROS and sets up ACBrMail1.
+    void ConfiguraEmail();
+
+    // The SAT's requests for the activation code and the AC signature: read from the
+    // configuration row at each call, trimmed, protected values opened.
+    QString ACBrSATGetcodigoDeAtivacao() const;
+    QString ACBrSATGetsignAC() const;
+    // A SAT log line is shown only while the SAT is being activated (AtivacaoSAT "SIM").
+    void ACBrSATGravarLog(const QString& linha) const;
+
+    // Downloader events; each one ends in the signal ProgressoDownload.
+    void FACBrDownloadHookStatus(Rede::EstadoDownload estado, qint64 recebidos, qint64 total);
+    void FACBrDownloadHookMonitor(const Rede::ProgressoDownload& progresso);
+    void FACBrDownloadAfterDownload();
+    // Downloads through FACBrDownload; the progress bar is hidden at the end, also when the
+    // download fails (the error reaches the caller).
+    void BaixaArquivo(const QString& url, const QString& destino);
+
+    // Variables of the promissory-note report; an unknown name gives an invalid value.
+    QVariant frxReport2GetValue(const QString& nome) const;
+
+    // The shared devices and services.
     PosPrinter::ImpressoraPos ACBrPosPrinter1;
     SAT ACBrSAT1;
     Balanca ACBrBAL1;
     LeitorSerial ACBrLCB1;
+    Rede::EnvioEmail ACBrMail1{Rede::ConfigSmtp{}};
+    Rede::Download FACBrDownload;
+
+    // In-memory tables feeding printed documents.
+    TabelaMemoria CdsParc;
+    TabelaMemoria cdsImpre;
+
+    ConfigEmailNFe EmailNFe;
+    DadosPromissoria Promissoria;
 
     QString SenhaADM;
+    QString ImpressoraConfigurada = "NAO"; // "SIM" once CarregaConfigImpressao ran
+    QString AtivacaoSAT = "NAO";           // "SIM" while the settings screen activates the SAT
     bool Catraca = false;
+    QString XMLCatraca;
     bool UsarMesaComoComanda = false;
     QString ModeloCatraca; // "ctHenry" or "ctBlantech"
+    bool ConfirmouOK = false;
+    bool EnviaContingencias = false;
+    int idVendax = 0;
+
+signals:
+    // The sale screen's progress bar (Progressbar1) and its status text; may be emitted
+    // from the downloading thread.
+    void ProgressoDownload(bool visivel, int posicao, int maximo, const QString& texto);
+
+private:
+    void LigaDownload();
+    QString ColunaConfiguracao(const char* coluna) const;
 };
