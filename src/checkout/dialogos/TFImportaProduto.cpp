@@ -88,7 +88,8 @@ void TFImportaProduto::Localiza() {
     switch (m_tipo) {
     case Codigo:
         condicao = "GTIN = ?";
-        valor = texto;
+        // a null text would be bound as NULL; the empty code looks for empty codes
+        valor = texto.isEmpty() ? QStringLiteral("") : texto;
         break;
     case InicioDescricao:
         condicao = "NOME LIKE ?";

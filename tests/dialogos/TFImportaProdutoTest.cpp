@@ -1,0 +1,133 @@
+#include "checkout/dialogos/TFImportaProduto.h"
+#include "AmbienteTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ImportaProduto : public TesteComDemo {
+protected:
+    QStringList Nomes() const {
+        QStringList nomes;
+        for (int i = 0; i < dialogo.Grade.rowCount(); ++i)
+            nomes << dialogo.Grade.Valor(i, "NOME").toString();
+        return nomes;
+    }
+    void Pesquisa(int tipo, const QString& texto) {
+        dialogo.DefineTipoPesquisa(tipo);
+        dialogo.DefineLocaliza(texto);
+        dialogo.Localiza();
+    }
+    TFImportaProduto dialogo;
+};
+
+} // namespace
+
+TEST_F(ImportaProduto, AbreComQualquerParteDaDescricaoTodosOsProdutosEFocoNaPesquisa) {
+    dialogo.FormShow();
+    EXPECT_EQ(dialogo.TipoPesquisa(), TFImportaProduto::QualquerParte);
+    EXPECT_FALSE(dialogo.ApenasEstoque());
+    EXPECT_EQ(dialogo.Grade.rowCount(), 33);
+    EXPECT_EQ(dialogo.PanelRegistros, "33 - Produtos Localizados.");
+    EXPECT_EQ(dialogo.Foco(), "EditLocaliza");
+    EXPECT_EQ(Nomes().first(), "ADICIONAL DE BACON"); // by name
+    EXPECT_EQ(dialogo.labelDescricao(), "ADICIONAL DE BACON");
+    EXPECT_EQ(dialogo.labelValor(), "4,00");
+}
+
+TEST_F(ImportaProduto, TiposDePesquisa) {
+    dialogo.FormShow();
+    Pesquisa(TFImportaProduto::InicioDescricao, "pizza m");
+    EXPECT_EQ(dialogo.EditLocaliza(), "PIZZA M");
+    EXPECT_EQ(Nomes(), (QStringList{"PIZZA MARGHERITA", "PIZZA MUSSARELA"}));
+
+    Pesquisa(TFImportaProduto::QualquerParte, "LATA");
+    EXPECT_EQ(Nomes(), (QStringList{"REFRIGERANTE COLA LATA 350ML", "REFRIGERANTE GUARANA LATA 350ML"}));
+
+    Pesquisa(TFImportaProduto::Codigo, "7899912340037");
+    EXPECT_EQ(Nomes(), (QStringList{"AGUA MINERAL SEM GAS 500ML"}));
+}
+
+TEST_F(ImportaProduto, CodigoVazioListaSoProdutosSemGtin) {
+    ambiente.Executa(ambiente.Local(),
+                     "INSERT INTO PRODUTO (ID, GTIN, NOME, VALOR_VENDA) VALUES (900, '', 'SEM CODIGO', 1)");
+    dialogo.FormShow();
+    Pesquisa(TFImportaProduto::Codigo, "");
+    EXPECT_EQ(Nomes(), (QStringList{"SEM CODIGO"}));
+}
+
+TEST_F(ImportaProduto, TextoComAspasEhSoUmValorDePesquisa) {
+    ambiente.Executa(
+        ambiente.Local(),
+        "INSERT INTO PRODUTO (ID, GTIN, NOME, VALOR_VENDA) VALUES (901, '901', 'COPO D''AGUA', 1)");
+    dialogo.FormShow();
+    Pesquisa(TFImportaProduto::QualquerParte, "D'AGUA");
+    EXPECT_EQ(Nomes(), (QStringList{"COPO D'AGUA"}));
+    for (const char* texto : {"' OR '1'='1", "%' OR 1=1 --"}) {
+        Pesquisa(TFImportaProduto::Codigo, texto);
+        EXPECT_EQ(dialogo.Grade.rowCount(), 0) << texto;
+    }
+    EXPECT_TRUE(ambiente.interacao.janelas.empty());
+    EXPECT_EQ(ambiente.Valor(ambiente.Local(), "SELECT COUNT(*) FROM PRODUTO").toInt(), 34);
+}
+
+TEST_F(ImportaProduto, ApenasItensEmEstoqueFicaNaConfiguracao) {
+    dialogo.FormShow();
+    dialogo.DefineApenasEstoque(true);
+    EXPECT_EQ(ambiente.Valor(ambiente.Local(), "SELECT SEL FROM NFCE_CONFIGURACAO").toString(), "SIM");
+    EXPECT_EQ(dialogo.Grade.rowCount(), 8);
+    EXPECT_EQ(dialogo.Foco(), "Grade");
+    Pesquisa(TFImportaProduto::InicioDescricao, "");
+    EXPECT_EQ(dialogo.Grade.rowCount(), 8);
+
+    TFImportaProduto outro;
+    outro.FormShow();
+    EXPECT_TRUE(outro.ApenasEstoque());
+    outro.DefineApenasEstoque(false);
+    EXPECT_EQ(ambiente.Valor(ambiente.Local(), "SELECT SEL FROM NFCE_CONFIGURACAO").toString(), "NAO");
+    EXPECT_EQ(outro.Grade.rowCount(), 33);
+}
+
+TEST_F(ImportaProduto, ConfirmaEscreveOGtin) {
+    dialogo.FormShow();
+    Pesquisa(TFImportaProduto::QualquerParte, "IPA");
+    dialogo.TeclaPressionada(Qt::Key_F12, Qt::NoModifier);
+    EXPECT_EQ(dialogo.ModalResult(), Tela::mrOk);
+    EXPECT_EQ(dialogo.GTIN, "7899912340068");
+}
+
+TEST_F(ImportaProduto, PrecoZeradoNaoEntra) {
+    ambiente.Executa(ambiente.Local(), "UPDATE PRODUTO SET VALOR_VENDA=0 WHERE ID=19");
+    dialogo.FormShow();
+    Pesquisa(TFImportaProduto::QualquerParte, "IPA");
+    dialogo.TeclaPressionada(Qt::Key_F12, Qt::NoModifier);
+    EXPECT_EQ(dialogo.ModalResult(), Tela::mrNone); // F12 leaves it open
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(),
+              "Produto não pode ser selecionado com valor zerado ou negativo.");
+    EXPECT_TRUE(ambiente.interacao.janelas.back().destaque);
+
+    dialogo.BotaoConfirmaClick(); // the button closes it empty-handed
+    EXPECT_EQ(dialogo.ModalResult(), Tela::mrCancel);
+    EXPECT_TRUE(dialogo.GTIN.isEmpty());
+}
+
+TEST_F(ImportaProduto, SemLinhasOBotaoAvisaEFecha) {
+    dialogo.FormShow();
+    Pesquisa(TFImportaProduto::Codigo, "000");
+    dialogo.BotaoConfirmaClick();
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Não existe um produto selecionado para importação!");
+    EXPECT_EQ(dialogo.ModalResult(), Tela::mrCancel);
+}
+
+TEST_F(ImportaProduto, OrdenaPeloTituloDaColuna) {
+    dialogo.FormShow();
+    Pesquisa(TFImportaProduto::QualquerParte, "CERVEJA");
+    const int valor = dialogo.Grade.IndiceColuna("VALOR_VENDA");
+    dialogo.Grade.OrdenaPorTitulo(valor);
+    EXPECT_EQ(Nomes().first(), "CERVEJA PILSEN LONG NECK 355ML");
+    dialogo.Grade.OrdenaPorTitulo(valor);
+    EXPECT_EQ(Nomes().first(), "CERVEJA ARTESANAL IPA 500ML");
+    dialogo.Grade.OrdenaPorTitulo(dialogo.Grade.IndiceColuna("DESCRICAO_PDV"));
+    EXPECT_EQ(Nomes().first(), "CERVEJA ARTESANAL IPA 500ML");
+    EXPECT_EQ(dialogo.Grade.data(dialogo.Grade.index(0, valor)).toString(), "24,90");
+}
