@@ -1,0 +1,40 @@
+#pragma once
+
+#include "checkout/VendaFiscal.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <memory>
+
+class TNfeDetalheVO;
+class TProdutoVO;
+
+// The reads and writes of the code line, the checkout's hot path: statements
+// prepared once and kept open on the local connection, one transaction per item.
+class VendaGravacao {
+public:
+    explicit VendaGravacao(QSqlDatabase banco);
+    ~VendaGravacao();
+
+    // The product with that GTIN (kind 2) or ID (kind 4) and its unit; null when none.
+    // `fiscal` receives the product's tax columns.
+    std::unique_ptr<TProdutoVO> Produto(const QString& codigo, int tipo, FiscalProduto* fiscal = nullptr);
+
+    // Stores the item with its ICMS row and takes its quantity from the stock, all or
+    // nothing; fills the new keys into the item. The stock of the kind "D" is kept per
+    // company, any other kind in PRODUTO; an empty kind moves no stock.
+    void GravaItem(TNfeDetalheVO& item, int idEmpresa, const QString& tipoControleEstoque);
+
+    // Deletes the item and its ICMS row and gives its quantity back to the stock, together.
+    void ExcluiItem(const TNfeDetalheVO& item, int idEmpresa, const QString& tipoControleEstoque);
+
+private:
+    QSqlQuery& Prepara(std::unique_ptr<QSqlQuery>& consulta, const QString& sql);
+    static void Executa(QSqlQuery& consulta);
+    void MovimentaEstoque(int idProduto, double quantidade, int idEmpresa,
+                          const QString& tipoControleEstoque);
+
+    QSqlDatabase m_banco;
+    std::unique_ptr<QSqlQuery> m_porGtin, m_porId, m_unidade, m_item, m_icms, m_estoque, m_estoqueEmpresa,
+        m_excluiItem, m_excluiIcms;
+};
