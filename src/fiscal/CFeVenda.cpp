@@ -70,8 +70,8 @@ void AplicaPISCOFINS(CFe::Imposto& imposto, const TributosProduto& t, double bas
     imposto.pis.vBC = imposto.cofins.vBC = base;
     imposto.pis.pPIS = t.PIS / 100;
     imposto.cofins.pCOFINS = t.COFINS / 100;
-    imposto.pis.vPIS = base * imposto.pis.pPIS / 100;
-    imposto.cofins.vCOFINS = base * imposto.cofins.pCOFINS / 100;
+    imposto.pis.vPIS = base * t.PIS / 100;
+    imposto.cofins.vCOFINS = base * t.COFINS / 100;
 }
 
 void AdicionaItem(CFe& cfe, const TNfeDetalheVO& item, QSqlDatabase banco) {

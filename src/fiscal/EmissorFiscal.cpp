@@ -426,12 +426,15 @@ void EmissorFiscal::EmiteCFe(TNfeCabecalhoVO& venda) {
 }
 
 // The pre-sale the sale came from is marked issued; a failure here does not undo the sale.
+// A sale without pre-sale touches none.
 void EmissorFiscal::AtualizaPreVenda(const QString& npv) {
+    if (npv.trimmed().toInt() == 0)
+        return;
     try {
         QSqlQuery q(FDataModuleConexao().ConexaoBalcao());
         q.prepare(QStringLiteral("UPDATE PRE_VENDA_CABECALHO SET SITUACAO=:p2 WHERE ID=:p1"));
         q.bindValue(QStringLiteral(":p2"), QStringLiteral("E"));
-        q.bindValue(QStringLiteral(":p1"), Zeros(npv.trimmed(), 1).toInt());
+        q.bindValue(QStringLiteral(":p1"), npv.trimmed().toInt());
         if (!q.exec())
             qCWarning(logFiscal) << "Pré-venda" << npv << "não atualizada:" << q.lastError().text();
     } catch (const std::exception& e) {

@@ -172,7 +172,10 @@ QString Rodape(int nserieSAT, const QDate& data, const QTime& hora, const QStrin
 
 void Envia(const QString& texto, const ConfiguracaoExtrato& config) {
     if (config.ESCPOS) {
-        FDataModule().ACBrPosPrinter1.Imprimir(texto);
+        PosPrinter::ImpressoraPos& impressora = FDataModule().ACBrPosPrinter1;
+        if (!impressora.Ativo())
+            impressora.Ativar();
+        impressora.Imprimir(texto);
         return;
     }
     const Relatorio::Documento documento = ExtratoSAT::Documento(texto, config);

@@ -1,0 +1,91 @@
+#include "AmbienteFiscal.h"
+
+#include "config/TFDataModule.h"
+#include "fiscal/EmissorFiscal.h"
+#include "persistence/TSessaoUsuario.h"
+#include "persistence/controller/TVendaController.h"
+
+#include <QFile>
+
+void AmbienteFiscal::SetUp() {
+    ASSERT_TRUE(pastaSAT.isValid());
+    qputenv("SATEMULADOR_PASTA", pastaSAT.path().toUtf8());
+    GetSessao().Camadas = 2;
+    auto operador = std::make_unique<TNfceOperadorVO>();
+    operador->Id = 2;
+    operador->Login = QStringLiteral("caixa");
+    GetSessao().Usuario = std::move(operador);
+    Configura(QStringLiteral("BIBLIOTECASAT"), QStringLiteral(SATEMULADOR_BIBLIOTECA));
+    Configura(QStringLiteral("IMPRESSORA"), QStringLiteral("file:") + ArquivoImpressora());
+    Configura(QStringLiteral("ESCPOS"), QStringLiteral("SIM"));
+    Configura(QStringLiteral("VALIDARXML"), QStringLiteral("SIM"));
+}
+
+SAT& AmbienteFiscal::Sat() {
+    return FDataModule().ACBrSAT1;
+}
+
+void AmbienteFiscal::PreparaSAT() {
+    ASSERT_TRUE(GetEmissorFiscal().ConfiguraSAT()) << ambiente.interacao.UltimaMensagem().toStdString();
+    const QString emitente = QString::fromLatin1(HomologacaoSAT::CNPJEmitente);
+    ASSERT_EQ(Sat().AtivarSAT(1, emitente, 35).codigoDeRetorno, 4000);
+    ASSERT_EQ(Sat()
+                  .AssociarAssinatura(QString::fromLatin1(HomologacaoSAT::CNPJSoftwareHouse) + emitente,
+                                      QString::fromLatin1(HomologacaoSAT::signAC))
+                  .codigoDeRetorno,
+              13000);
+}
+
+std::unique_ptr<TNfeCabecalhoVO> AmbienteFiscal::NovaVenda(const QString& numero, double total) {
+    TNfeCabecalhoVO venda;
+    venda.IdEmpresa = 1;
+    venda.Numero = numero;
+    venda.Serie = QStringLiteral("1");
+    venda.ValorTotal = Currency(total);
+    venda.StatusNota = 0;
+    auto gravada = TVendaController::Insere(venda);
+    EXPECT_NE(gravada, nullptr);
+    return gravada;
+}
+
+TNfeDetalheVO& AmbienteFiscal::AdicionaItem(TNfeCabecalhoVO& venda, const QString& gtin, const QString& nome,
+                                            double quantidade, double unitario) {
+    auto item = std::make_unique<TNfeDetalheVO>();
+    item->IdNfeCabecalho = venda.Id;
+    item->NumeroItem = int(venda.ListaNfeDetalheVO.Quantidade()) + 1;
+    item->Gtin = gtin;
+    item->NomeProduto = nome;
+    item->Ncm = QStringLiteral("19059090");
+    item->Cfop = 5102;
+    item->UnidadeComercial = QStringLiteral("UN");
+    item->QuantidadeComercial = quantidade;
+    item->ValorUnitarioComercial = unitario;
+    item->ValorTotal = quantidade * unitario;
+    return venda.ListaNfeDetalheVO.Adiciona(std::move(item));
+}
+
+void AmbienteFiscal::AdicionaPagamento(TNfeCabecalhoVO& venda, int idTipo, double valor) {
+    auto pagamento = std::make_unique<TNfeFormaPagamentoVO>();
+    pagamento->IdNfeCabecalho = venda.Id;
+    pagamento->IdNfceTipoPagamento = idTipo;
+    pagamento->Valor = valor;
+    venda.ListaNfeFormaPagamentoVO.Adiciona(std::move(pagamento));
+}
+
+void AmbienteFiscal::Configura(const QString& coluna, const QVariant& valor) {
+    ambiente.Executa(ambiente.Local(), QStringLiteral("UPDATE NFCE_CONFIGURACAO SET %1=?").arg(coluna),
+                     {valor});
+}
+
+QString AmbienteFiscal::ArquivoImpressora() const {
+    return ambiente.Pasta() + QStringLiteral("cupom.prn");
+}
+
+QByteArray AmbienteFiscal::Impresso() const {
+    QFile arquivo(ArquivoImpressora());
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+}
+
+QVariant AmbienteFiscal::Local(const QString& sql, const QVariantList& valores) {
+    return ambiente.Valor(ambiente.Local(), sql, valores);
+}

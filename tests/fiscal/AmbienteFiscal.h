@@ -1,0 +1,33 @@
+#pragma once
+
+#include "AmbienteTeste.h"
+#include "persistence/vo/TNfeCabecalhoVO.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class SAT;
+
+// The demo installation selling through the SAT emulator: the configuration row points at
+// the emulator library and at a printer file, an operator is logged in, and the
+// emulator's state lives in a folder of its own.
+class AmbienteFiscal : public TesteComDemo {
+protected:
+    void SetUp() override;
+
+    SAT& Sat();
+    // Configures, then activates the emulator and associates the AC signature.
+    void PreparaSAT();
+    // A stored sale (header only) numbered `numero`, with its total.
+    std::unique_ptr<TNfeCabecalhoVO> NovaVenda(const QString& numero, double total);
+    TNfeDetalheVO& AdicionaItem(TNfeCabecalhoVO& venda, const QString& gtin, const QString& nome,
+                                double quantidade, double unitario);
+    void AdicionaPagamento(TNfeCabecalhoVO& venda, int idTipo, double valor);
+    void Configura(const QString& coluna, const QVariant& valor);
+
+    QString ArquivoImpressora() const;
+    QByteArray Impresso() const;
+    QVariant Local(const QString& sql, const QVariantList& valores = {});
+
+    QTemporaryDir pastaSAT;
+};
