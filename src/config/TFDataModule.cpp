@@ -1,6 +1,5 @@
 #include "config/TFDataModule.h"
 
-#include "Util/Biblioteca.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "app/Processos.h"
@@ -193,28 +192,6 @@ void TFDataModule::ConfiguraEmail() {
     smtp.tls = email.NFETLS == "SIM";
     ACBrMail1 = Rede::EnvioEmail(smtp);
     EmailNFe = email;
-}
-
-QString TFDataModule::ColunaConfiguracao(const char* coluna) const {
-    QSqlQuery consulta(FDataModuleConexao().Conexao());
-    if (!consulta.exec("SELECT * FROM NFCE_CONFIGURACAO"))
-        throw std::runtime_error(consulta.lastError().text().toStdString());
-    if (!consulta.next())
-        return {};
-    return Segredo::Decifra(consulta.value(coluna).toString()).trimmed();
-}
-
-QString TFDataModule::ACBrSATGetcodigoDeAtivacao() const {
-    return ColunaConfiguracao("CHAVEATIVACAO");
-}
-
-QString TFDataModule::ACBrSATGetsignAC() const {
-    return ColunaConfiguracao("ASSINATURA");
-}
-
-void TFDataModule::ACBrSATGravarLog(const QString& linha) const {
-    if (AtivacaoSAT == "SIM")
-        MensagemAviso(linha, "Aviso do sistema");
 }
 
 void TFDataModule::FACBrDownloadHookStatus(Rede::EstadoDownload estado, qint64 recebidos, qint64 total) {

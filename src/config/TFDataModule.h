@@ -64,13 +64,6 @@ public:
     // Loads the e-mail settings from the first row of TBPARAMETROS and sets up ACBrMail1.
     void ConfiguraEmail();
 
-    // The SAT's requests for the activation code and the AC signature: read from the
-    // configuration row at each call, trimmed, protected values opened.
-    QString ACBrSATGetcodigoDeAtivacao() const;
-    QString ACBrSATGetsignAC() const;
-    // A SAT log line is shown only while the SAT is being activated (AtivacaoSAT "SIM").
-    void ACBrSATGravarLog(const QString& linha) const;
-
     // Downloader events; each one ends in the signal ProgressoDownload.
     void FACBrDownloadHookStatus(Rede::EstadoDownload estado, qint64 recebidos, qint64 total);
     void FACBrDownloadHookMonitor(const Rede::ProgressoDownload& progresso);
@@ -99,7 +92,6 @@ public:
 
     QString SenhaADM;
     QString ImpressoraConfigurada = "NAO"; // "SIM" once CarregaConfigImpressao ran
-    QString AtivacaoSAT = "NAO";           // "SIM" while the settings screen activates the SAT
     bool Catraca = false;
     QString XMLCatraca;
     bool UsarMesaComoComanda = false;
@@ -115,5 +107,4 @@ signals:
 
 private:
     void LigaDownload();
-    QString ColunaConfiguracao(const char* coluna) const;
 };

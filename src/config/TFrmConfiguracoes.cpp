@@ -9,6 +9,7 @@
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
 #include "config/TFrmSelecionaCertificado.h"
+#include "fiscal/EmissorFiscal.h"
 #include "persistence/Transacao.h"
 #include "posprinter/ModeloImpressora.h"
 #include "posprinter/PaginaCodigo.h"
@@ -381,8 +382,7 @@ void TFrmConfiguracoes::SalvarConfiguracoes() {
         MensagemAviso(QString::fromUtf8(e.what()), "Aviso do sistema", true);
         return;
     }
-    if (ConfiguraSAT)
-        ConfiguraSAT();
+    GetEmissorFiscal().ConfiguraSAT();
     MensagemAviso("Configurações salvas com sucesso", "Aviso do sistema");
 }
 

@@ -7,7 +7,6 @@
 #include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // The settings screen of the checkout ("Configurações"): the row of NFCE_CONFIGURACAO,
 // the sale number and series, the checkout name, the certificate file, the payment forms
@@ -99,8 +98,9 @@ public:
     const QList<FormaPagamentoDav>& FormasDav() const { return m_formasDav; }
     void MarcaFormaDav(int indice, bool marcada);
 
-    // "Salvar Configurações". Bad input (a sale number that is not a whole number) is told
-    // and nothing is written; the database stores change together or not at all.
+    // "Salvar Configurações", then the fiscal configuration is applied again (ConfiguraSAT).
+    // Bad input (a sale number that is not a whole number) is told and nothing is written;
+    // the database stores change together or not at all.
     void SalvarConfiguracoes();
 
     void InsereLogotipo();
@@ -115,9 +115,6 @@ public:
     void ExecutaConsulta();
     void ExecutaScript();
     QSqlQueryModel& ResultadoConsulta() { return m_resultado; }
-
-    // Re-applies the fiscal configuration after saving (the sale screen's ConfiguraSAT).
-    std::function<void()> ConfiguraSAT;
 
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 

@@ -125,29 +125,6 @@ TEST_F(DataModuleComBanco, ConfiguraEmailSemColunaEmailNfce) {
     EXPECT_THROW(FDataModule().ConfiguraEmail(), std::runtime_error);
 }
 
-// The SAT gets the activation code trimmed, opened when it is stored protected.
-TEST_F(DataModuleComBanco, CodigoDeAtivacaoEAssinaturaParaOSat) {
-    ambiente.Executa(ambiente.Local(), "DELETE FROM NFCE_CONFIGURACAO");
-    ambiente.Executa(ambiente.Local(),
-                     "INSERT INTO NFCE_CONFIGURACAO (CHAVEATIVACAO, ASSINATURA) VALUES (?, ?)",
-                     {"  12345678  ", " ASSINATURA "});
-    EXPECT_EQ(FDataModule().ACBrSATGetcodigoDeAtivacao(), "12345678");
-    EXPECT_EQ(FDataModule().ACBrSATGetsignAC(), "ASSINATURA");
-    ambiente.Executa(ambiente.Local(), "UPDATE NFCE_CONFIGURACAO SET CHAVEATIVACAO = ?",
-                     {Segredo::Cifra(" 87654321 ")});
-    EXPECT_EQ(FDataModule().ACBrSATGetcodigoDeAtivacao(), "87654321");
-}
-
-TEST_F(DataModuleComBanco, LogDoSatSoDuranteAAtivacao) {
-    FDataModule().ACBrSATGravarLog("linha de log");
-    EXPECT_TRUE(ambiente.interacao.Mensagens().isEmpty());
-    FDataModule().AtivacaoSAT = "SIM";
-    FDataModule().ACBrSATGravarLog("linha de log");
-    ASSERT_EQ(ambiente.interacao.janelas.size(), 1u);
-    EXPECT_EQ(ambiente.interacao.janelas[0].titulo, "Aviso do sistema");
-    EXPECT_EQ(ambiente.interacao.janelas[0].mensagem, "linha de log");
-}
-
 TEST_F(DataModuleComBanco, VariaveisDaPromissoria) {
     TParametrosSistema& p = ParametrosSistema();
     p.RAZAOSOCIAL = "LOJA LTDA";

@@ -157,7 +157,6 @@ TEST_F(Configuracoes, SegredosProtegidosAoGravar) {
     EXPECT_EQ(Segredo::Decifra(Coluna("CHAVEATIVACAO")), "12345678");
     EXPECT_EQ(Segredo::Decifra(Coluna("TOKEN")), "CSC-XYZ");
     EXPECT_EQ(Segredo::Decifra(Coluna("SENHA")), "senha-antiga");
-    EXPECT_EQ(FDataModule().ACBrSATGetcodigoDeAtivacao(), "12345678");
 
     TFrmConfiguracoes reaberta;
     reaberta.FormShow();
