@@ -1,26 +1,108 @@
 #include "checkout/ComandosCaixa.h"
 
+// The mapping and Util/Biblioteca.h each declare a class ErroConversao; the mapping's
+// is read here under another name.
+#define ErroConversao ErroConversaoMapeamento
+#include "checkout/TFCaixa.h"
+#include "persistence/TSessaoUsuario.h"
+#include "persistence/TVornORM.h"
+#undef ErroConversao
+
+#include "Util/Biblioteca.h"
 #include "Util/Interacao.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
-#include "checkout/TFCaixa.h"
+#include "cash/TFLoginGerenteSupervisor.h"
+#include "checkout/DispositivosCaixa.h"
+#include "checkout/TFSenhaDiaria.h"
+#include "checkout/dialogos/TFrmOperacoes.h"
+#include "config/TFDataModule.h"
+#include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
+#include "fiscal/EmissorFiscal.h"
+#include "persistence/Transacao.h"
 
 #include <QHostInfo>
-#include <QLocale>
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(logComandos, "pdv.caixa.comandos")
 
 namespace {
 
-QString Numero(double valor, int casas) {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', casas);
+const char* const SemPrivilegio = "Você não tem privilégios para executar essa Função";
+const char* const VendaEmAndamento = "Existe uma venda em andamento.";
+const char* const FuncaoComVenda = "Não é permitido acessar esta função com uma venda em andamento";
+const QTime SaidaNoturna(3, 0, 0);
+
+QString DireitoDoOperador(ComandosCaixa::Direito direito) {
+    const TSessaoUsuario& s = GetSessao();
+    switch (direito) {
+    case ComandosCaixa::Direito::F8:
+        return s.F8;
+    case ComandosCaixa::Direito::F9:
+        return s.F9;
+    case ComandosCaixa::Direito::F10:
+        return s.F10;
+    case ComandosCaixa::Direito::MFF8:
+        return s.MFF8;
+    }
+    return {};
+}
+
+QString DireitoDoGerente(const TNfceOperadorVO& gerente, ComandosCaixa::Direito direito) {
+    switch (direito) {
+    case ComandosCaixa::Direito::F8:
+        return gerente.F8;
+    case ComandosCaixa::Direito::F9:
+        return gerente.F9;
+    case ComandosCaixa::Direito::F10:
+        return gerente.F10;
+    case ComandosCaixa::Direito::MFF8:
+        return gerente.Mff8;
+    }
+    return {};
+}
+
+// A column of the checkout's configuration row; empty when it cannot be read.
+QString ColunaConfiguracao(const QString& coluna) {
+    QSqlQuery consulta(FDataModuleConexao().Conexao());
+    if (!consulta.exec("SELECT " + coluna + " FROM NFCE_CONFIGURACAO WHERE ID=1") || !consulta.next())
+        return {};
+    return consulta.value(0).toString().trimmed();
+}
+
+// "hh:nn:ss" as seconds; nothing when the text is not a time.
+std::optional<int> SegundosDoTexto(const QString& texto) {
+    const QTime hora = QTime::fromString(texto.trimmed(), "hh:mm:ss");
+    if (!hora.isValid())
+        return std::nullopt;
+    return hora.msecsSinceStartOfDay() / 1000;
+}
+
+void Executa(QSqlQuery& consulta) {
+    if (!consulta.exec())
+        throw std::runtime_error(consulta.lastError().text().toStdString());
 }
 
 } // namespace
 
-ComandosCaixa::ComandosCaixa(TFCaixa& caixa) : m_caixa(caixa) {
+ComandosCaixa::ComandosCaixa(TFCaixa& caixa)
+    : m_caixa(caixa), m_dispositivos(std::make_unique<DispositivosCaixa>(caixa)) {
     m_relogio.setInterval(1000);
-    connect(&m_relogio, &QTimer::timeout, this, &ComandosCaixa::AtualizaRelogio);
+    connect(&m_relogio, &QTimer::timeout, this, &ComandosCaixa::TickRelogio);
+    m_timerMovimento.setSingleShot(true);
+    m_timerMovimento.setInterval(300);
+    connect(&m_timerMovimento, &QTimer::timeout, this, &ComandosCaixa::TickMovimentoAberto);
+    m_timerIntegracao.setInterval(1000);
+    connect(&m_timerIntegracao, &QTimer::timeout, this, &ComandosCaixa::TickIntegracao);
+    m_timerPreVenda.setInterval(1000);
+    connect(&m_timerPreVenda, &QTimer::timeout, this, &ComandosCaixa::TickPreVenda);
 }
+
+ComandosCaixa::~ComandosCaixa() = default;
 
 const QList<QPair<QString, int>>& ComandosCaixa::BotoesFuncao() {
     static const QList<QPair<QString, int>> botoes = {
@@ -37,56 +119,455 @@ const QList<QPair<QString, int>>& ComandosCaixa::BotoesFuncao() {
     return botoes;
 }
 
+QStringList ComandosCaixa::EntradasAdministrador() {
+    return {"Apagar Clientes / Produtos / Formas de Pgto", "Apagar Operadores", "Configurações do PDV"};
+}
+
+QString ComandosCaixa::TextoDataComemorativa(const QDate& dia) {
+    const QString texto = DataComemorativa(dia.day() * 100 + dia.month());
+    return texto == DataComemorativa(0) ? QString() : texto;
+}
+
+// ---------------------------------------------------------------- Showing
+
 void ComandosCaixa::FormShow() {
-    const TParametrosSistema& p = ParametrosSistema();
     TFCaixa& c = m_caixa;
-    c.Caption = QString("Emissor de Cupom Fiscal Eletrônico - Versão: %1 %2")
-                    .arg(PDV_VERSAO, p.RAZAOSOCIAL)
-                    .trimmed();
+    TSessaoUsuario& sessao = GetSessao();
     c.labelComputador = "Computador: " + QHostInfo::localHostName();
-    const QString zero = Numero(0, 2);
-    c.editSubTotal = c.EditDesconto = c.EditAcrescimo = c.labelTotalGeral = c.editUnitario = c.editTotalItem =
-        zero;
-    c.EditQuantidade = Numero(1, 3);
-    c.LblItens = "0";
+    c.setProperty("labelDataComemorativa", TextoDataComemorativa(GetRelogio().Hoje()));
+
+    c.cdsProd.Limpa();
+    c.HabilitaControlesVenda(false);
+    sessao.PopulaObjetosPrincipais();
+    sessao.MenuAberto = snNao;
+    sessao.StatusCaixa = scFechado;
+
+    c.TelaPadrao();
+    c.HabilitaControlesVenda(true);
+    m_dispositivos->ConectaDispositivos();
+    GetEmissorFiscal().ConfiguraSAT();
+
+    const QString aplicacao = ColunaConfiguracao("APLICACAO");
+    c.labelTitulo = aplicacao == "SAT"    ? "Emissor de SAT CF-e"
+                    : aplicacao == "NFCE" ? "Emissor de NFC-e"
+                    : aplicacao == "MFE"  ? "Emissor de MDF-e"
+                                          : QString();
+    c.Caption = QString("Emissor de Cupom Fiscal Eletrônico - Versão: %1 %2")
+                    .arg(PDV_VERSAO, ParametrosSistema().RAZAOSOCIAL)
+                    .trimmed();
+
+    m_segundosIntegracao = SegundosIntegracaoInicial;
+    m_segundosPreVenda = LeDavTempo();
+    m_timerIntegracao.start();
+    if (ParametrosSistema().DAVAUTO == "SIM")
+        m_timerPreVenda.start();
     AtualizaRelogio();
+    m_ultimoTickRelogio = GetRelogio().Hora();
     m_relogio.start();
+    m_timerMovimento.start();
 }
 
-void ComandosCaixa::AtualizaRelogio() {
-    const QDateTime agora = GetRelogio().Agora();
-    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    m_caixa.labelHora = agora.toString("HH:mm:ss");
-    m_caixa.labelData = brasil.toString(agora.date(), "dddd, dd 'de' MMMM 'de' yyyy ");
-    emit m_caixa.Alterada();
-}
+// ---------------------------------------------------------------- Keys
 
-void ComandosCaixa::SairDoSistema() {
-    JanelaPergunta j;
-    if (m_caixa.cdsProd.rowCount() > 0) {
-        j.titulo = "Informação do Sistema";
-        j.mensagem = "Existe uma venda em andamento.";
-        j.textoOk = "&Ok";
-        j.cancelarVisivel = false;
-        j.tituloVermelho = true;
-        GetInteracao().ExibePergunta(j);
-        return;
+bool ComandosCaixa::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
+    if (!m_caixa.ControlesVendaHabilitados)
+        return false;
+    if (modificadores & Qt::ControlModifier) {
+        switch (tecla) {
+        case Qt::Key_G:
+            m_dispositivos->AbreGavetaTeclado(m_caixa.Foco() == "editCodigo");
+            return true;
+        case Qt::Key_B:
+            m_dispositivos->LePesoBalanca();
+            return true;
+        case Qt::Key_D:
+            AbreConfiguracoes();
+            return true;
+        }
+        return false;
     }
-    j.titulo = "Sair do Sistema";
-    j.mensagem = "Tem Certeza Que Deseja Sair do Sistema?";
-    j.textoOk = "&Sim";
-    j.textoCancelar = "&Não";
-    if (!GetInteracao().ExibePergunta(j))
-        return;
-    m_relogio.stop();
-    ExibeBarraTarefas(true);
-    m_caixa.Fecha(Tela::mrOk);
-}
-
-bool ComandosCaixa::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    if (tecla == Qt::Key_F12) {
+    switch (tecla) {
+    case Qt::Key_F1:
+        m_caixa.IdentificaCliente();
+        return true;
+    case Qt::Key_F2:
+        MenuPrincipal();
+        return true;
+    case Qt::Key_F3:
+        MenuOperacoes();
+        return true;
+    case Qt::Key_F4:
+        StatusFiscal();
+        return true;
+    case Qt::Key_F5:
+    case Qt::Key_F7:
+        m_caixa.IniciaEncerramentoVenda();
+        return true;
+    case Qt::Key_F6:
+        m_caixa.LocalizaProduto();
+        return true;
+    case Qt::Key_F8:
+        ExecutaGuardado(Direito::MFF8, [this] { m_caixa.RecuperarVenda(); });
+        return true;
+    case Qt::Key_F9:
+        ExecutaGuardado(Direito::F9, [this] { AvisoNaoInstalado("O cancelamento de cupom"); });
+        return true;
+    case Qt::Key_F10:
+        ExecutaGuardado(Direito::F10, [this] { m_caixa.DescontoOuAcrescimo(); });
+        return true;
+    case Qt::Key_F11:
+        Mesas();
+        return true;
+    case Qt::Key_F12:
         SairDoSistema();
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------- Rights
+
+bool ComandosCaixa::GuardaDeDireito(Direito direito) {
+    if (DireitoDoOperador(direito) == "SIM")
+        return true;
+    MensagemAviso(SemPrivilegio, "Aviso do Sistema...");
+    TFLoginGerenteSupervisor login;
+    login.GerenteOuSupervisor = "G";
+    login.FormShow();
+    if (GetInteracao().AbreTelaModal(login) != Tela::mrOk)
+        return false;
+    if (!login.LoginOK) {
+        MensagemAviso("Supervisor - dados incorretos.");
+        return false;
+    }
+    if (DireitoDoGerente(login.Permissoes, direito) != "SIM") {
+        MensagemAviso(SemPrivilegio, "Aviso do Sistema...");
+        return false;
+    }
+    return true;
+}
+
+void ComandosCaixa::ExecutaGuardado(Direito direito, const std::function<void()>& comando) {
+    if (GuardaDeDireito(direito))
+        comando();
+}
+
+bool ComandosCaixa::LoginGerente(const QString& falha) {
+    TFLoginGerenteSupervisor login;
+    login.GerenteOuSupervisor = "G";
+    login.FormShow();
+    if (GetInteracao().AbreTelaModal(login) != Tela::mrOk)
+        return false;
+    if (!login.LoginOK)
+        MensagemAviso(falha, "Aviso do sistema", true);
+    return login.LoginOK;
+}
+
+// ---------------------------------------------------------------- Menus
+
+void ComandosCaixa::MenuPrincipal() {
+    TSessaoUsuario& sessao = GetSessao();
+    if (m_caixa.cdsProd.rowCount() > 0) {
+        MensagemAviso(FuncaoComVenda, "Aviso do sistema");
+        return;
+    }
+    if (sessao.StatusCaixa == scVendaEmAndamento) {
+        MensagemAviso(VendaEmAndamento, "Informação do Sistema", true);
+        return;
+    }
+    if (sessao.MenuAberto == snSim)
+        return;
+    sessao.MenuAberto = snSim;
+    m_caixa.HabilitaControlesVenda(false);
+    if (LoginGerente("Gerente - dados incorretos."))
+        AvisoNaoInstalado("O Menu Principal");
+    FechaMenu();
+}
+
+void ComandosCaixa::MenuOperacoes() {
+    TSessaoUsuario& sessao = GetSessao();
+    if (sessao.StatusCaixa == scVendaEmAndamento) {
+        MensagemAviso(VendaEmAndamento, "Informação do Sistema", true);
+        return;
+    }
+    if (sessao.MenuAberto == snSim)
+        return;
+    m_caixa.HabilitaControlesVenda(false);
+    TFrmOperacoes operacoes;
+    GetInteracao().AbreTelaModal(operacoes);
+    FechaMenu();
+    if (operacoes.DAVs.isEmpty())
+        return;
+    QStringList agrupadas;
+    for (int npv : operacoes.PreVendasAgrupadas)
+        agrupadas << QString::number(npv);
+    GetEmissorFiscal().PreVendasAgrupadas = agrupadas;
+    m_caixa.CarregaDAV(operacoes.DAVs);
+}
+
+void ComandosCaixa::FechaMenu() {
+    m_caixa.labelMensagens = m_caixa.UltimaMensagem;
+    GetSessao().MenuAberto = snNao;
+    m_caixa.HabilitaControlesVenda(true);
+    emit m_caixa.Alterada();
+}
+
+void ComandosCaixa::StatusFiscal() {
+    AvisoNaoInstalado("A consulta de status do equipamento fiscal");
+}
+
+void ComandosCaixa::Mesas() {
+    if (m_caixa.cdsProd.rowCount() > 0) {
+        MensagemAviso(FuncaoComVenda, "Aviso do sistema");
+        return;
+    }
+    AvisoNaoInstalado("O Controle de Mesas");
+}
+
+void ComandosCaixa::AvisoNaoInstalado(const QString& funcao) {
+    MensagemAviso(funcao + " não está instalado nesta versão.", "Aviso do sistema");
+}
+
+void ComandosCaixa::AbreConfiguracoes() {
+    AvisoNaoInstalado("O cadastro de configurações do PDV");
+}
+
+void ComandosCaixa::SairDoSistema() {
+    if (m_caixa.cdsProd.rowCount() > 0 || GetSessao().StatusCaixa == scVendaEmAndamento) {
+        MensagemAviso(VendaEmAndamento, "Informação do Sistema", true);
+        return;
+    }
+    JanelaPergunta j;
+    j.titulo = "Sair do Sistema";
+    j.mensagem = "Tem Certeza Que Deseja Sair do Sistema?";
+    j.textoOk = "&Sim";
+    j.textoCancelar = "&Não";
+    if (GetInteracao().ExibePergunta(j))
+        EncerraAplicacao();
+}
+
+void ComandosCaixa::EncerraAplicacao() {
+    m_relogio.stop();
+    m_timerMovimento.stop();
+    m_timerIntegracao.stop();
+    m_timerPreVenda.stop();
+    ExibeBarraTarefas(true);
+    m_caixa.Fecha(Tela::mrOk);
+}
+
+// ---------------------------------------------------------------- Administrator menu
+
+bool ComandosCaixa::SenhaDiaria() {
+    TFSenhaDiaria dialogo;
+    if (GetInteracao().AbreTelaModal(dialogo) != Tela::mrOk)
+        return false;
+    const QString senha = dialogo.Senha.toUpper();
+    if (senha.isEmpty())
+        return false;
+    if (senha != FDataModule().SenhaADM) {
+        MensagemAviso("Senha diária informada errada", "Aviso do sistema", true);
+        return false;
+    }
+    return true;
+}
+
+void ComandosCaixa::MenuAdministrador(EntradaAdministrador entrada) {
+    if (!SenhaDiaria())
+        return;
+    if (entrada == EntradaAdministrador::ConfiguracoesPDV) {
+        AbreConfiguracoes();
+        return;
+    }
+    const QStringList comandos =
+        entrada == EntradaAdministrador::ApagarCadastros
+            ? QStringList{"DELETE FROM PRODUTO", "DELETE FROM CLIENTE", "DELETE FROM NFCE_TIPO_PAGAMENTO"}
+            : QStringList{"DELETE FROM NFCE_OPERADOR"};
+    try {
+        QSqlDatabase banco = FDataModuleConexao().Conexao();
+        Transacao transacao(banco);
+        for (const QString& sql : comandos) {
+            QSqlQuery consulta(banco);
+            consulta.prepare(sql);
+            Executa(consulta);
+        }
+        transacao.Confirma();
+    } catch (const std::exception& erro) {
+        MensagemAviso(QString::fromUtf8(erro.what()), "Aviso do sistema", true);
+        return;
+    }
+    MensagemAviso("Dados apagados com sucesso");
+}
+
+void ComandosCaixa::ClicaIntegracao() {
+    MensagemAviso(m_caixa.labelIntegracao, "Aviso do sistema");
+}
+
+// ---------------------------------------------------------------- Clock and timers
+
+void ComandosCaixa::AtualizaRelogio() {
+    const QDateTime agora = GetRelogio().Agora();
+    m_caixa.labelHora = FormatDateTime("hh:nn:ss", agora);
+    m_caixa.labelData = FormatDateTime("dddd, dd \"de\" mmmm \"de\" yyyy ", agora);
+    emit m_caixa.Alterada();
+}
+
+void ComandosCaixa::TickRelogio() {
+    AtualizaRelogio();
+    // A tick may come a little late and skip the exact second; crossing 03:00:00 within
+    // the last minute counts as reaching it.
+    const QTime agora = GetRelogio().Hora();
+    const QTime anterior = m_ultimoTickRelogio;
+    m_ultimoTickRelogio = agora;
+    const bool exato = m_caixa.labelHora == "03:00:00";
+    const bool cruzou = anterior.isValid() && anterior < SaidaNoturna && agora >= SaidaNoturna &&
+                        anterior.secsTo(agora) <= 60;
+    if (exato || cruzou)
+        EncerraAplicacao();
+}
+
+void ComandosCaixa::TickMovimentoAberto() {
+    m_timerMovimento.stop();
+    if (!GetSessao().Movimento)
+        return;
+    AvisoNaoInstalado("A confirmação do movimento aberto");
+}
+
+void ComandosCaixa::TickIntegracao() {
+    --m_segundosIntegracao;
+    if (m_segundosIntegracao != SegundosIntegracaoInicia)
+        return;
+    m_timerIntegracao.stop();
+    if (!IniciaIntegracao) {
+        EstadoIntegracao("Integração com a retaguarda não instalada nesta versão.");
+        return;
+    }
+    IniciaIntegracao();
+}
+
+void ComandosCaixa::EstadoIntegracao(const QString& estado) {
+    m_caixa.labelIntegracao = estado;
+    emit m_caixa.Alterada();
+}
+
+void ComandosCaixa::IntegracaoConcluida() {
+    m_segundosIntegracao = SegundosIntegracaoSeguinte;
+    m_timerIntegracao.start();
+}
+
+int ComandosCaixa::LeDavTempo() const {
+    return SegundosDoTexto(ColunaConfiguracao("DAVTEMPO")).value_or(SegundosPreVendaPadrao);
+}
+
+void ComandosCaixa::TickPreVenda() {
+    if (m_segundosPreVenda > 0)
+        --m_segundosPreVenda;
+    if (m_segundosPreVenda > 0 || GetSessao().VendaAtual)
+        return;
+    m_timerPreVenda.stop();
+    try {
+        ProcessaPreVendas();
+    } catch (const std::exception& erro) {
+        // Left off until the screen is shown again.
+        qCWarning(logComandos) << "finalização automática de pré-vendas:" << erro.what();
+        MensagemAviso(QString::fromUtf8(erro.what()), "Aviso do sistema", true);
+        return;
+    }
+    m_segundosPreVenda = LeDavTempo();
+    m_timerPreVenda.start();
+}
+
+void ComandosCaixa::ProcessaPreVendas() {
+    TParametrosSistema& p = ParametrosSistema();
+    if (p.DAVAUTO != "SIM" || p.TiposPagamentoDAV.trimmed().isEmpty())
+        return;
+    FDataModuleConexao().ConfiguracoesdoSistema();
+    QList<int> tipos;
+    for (const QString& tipo : p.TiposPagamentoDAV.split(',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = tipo.trimmed().toInt(&ok);
+        if (ok)
+            tipos << id;
+    }
+    if (tipos.isEmpty())
+        return;
+    QStringList marcas;
+    for (int i = 0; i < tipos.size(); ++i)
+        marcas << QString(":p%1").arg(i + 1);
+    QSqlQuery consulta(FDataModuleConexao().ConexaoBalcao());
+    consulta.prepare("SELECT ID FROM PRE_VENDA_CABECALHO WHERE SITUACAO='P' AND FPGTO IN (" +
+                     marcas.join(',') + ") ORDER BY ID");
+    for (int i = 0; i < tipos.size(); ++i)
+        consulta.bindValue(marcas[i], tipos[i]);
+    Executa(consulta);
+    QList<int> preVendas;
+    while (consulta.next())
+        preVendas << consulta.value(0).toInt();
+    for (int npv : preVendas) {
+        // A pre-sale left on the screen (no payment matched, or not issued) waits for
+        // the operator; the next one is not loaded over it.
+        if (!FinalizaPreVenda(npv))
+            return;
+        Espera(EsperaEntrePreVendasMs);
+    }
+}
+
+bool ComandosCaixa::FinalizaPreVenda(int npv) {
+    TSessaoUsuario& sessao = GetSessao();
+    m_caixa.CarregaDAV(QString::number(npv));
+    if (!sessao.VendaAtual)
+        return true;
+    Espera(EsperaCarregaPreVendaMs);
+    TNfeCabecalhoVO& venda = *sessao.VendaAtual;
+    const int decimais = sessao.Configuracao ? sessao.Configuracao->DecimaisValor : 2;
+
+    QSqlQuery consulta(FDataModuleConexao().ConexaoBalcao());
+    consulta.prepare("SELECT F.DESCRICAO,P.VALOR FROM TBTIPOPAGTOPV P INNER JOIN TBFORMAPGTO F ON "
+                     "F.ID=P.IDFORMA WHERE P.NPV=:p1");
+    consulta.bindValue(":p1", npv);
+    Executa(consulta);
+    ListaVO<TNfeFormaPagamentoVO>& pagamentos = venda.ListaNfeFormaPagamentoVO;
+    pagamentos.Limpa();
+    while (consulta.next()) {
+        const QString descricao = consulta.value(0).toString();
+        auto pagamento = std::make_unique<TNfeFormaPagamentoVO>();
+        pagamento->IdNfeCabecalho = venda.Id;
+        pagamento->Valor = TruncaDecimais(decimais, consulta.value(1).toDouble());
+        pagamento->Estorno = "N";
+        for (const auto& tipo : sessao.ListaTipoPagamento) {
+            if (tipo->Descricao != descricao)
+                continue;
+            pagamento->Forma = pagamento->Codigopagamento = tipo->Codigo.trimmed();
+            pagamento->IdNfceTipoPagamento = tipo->Id;
+            pagamento->Temtef = tipo->Tef;
+            venda.IndicadorFormaPagamento = tipo->GeraParcelas != "N" ? 1 : 0;
+            break;
+        }
+        pagamentos.Adiciona(std::move(pagamento));
+    }
+    if (pagamentos.empty() || pagamentos[pagamentos.size() - 1].Codigopagamento.isEmpty())
+        return false;
+
+    venda.ValorTotal = Currency(TruncaDecimais(decimais, venda.ValorTotal.ToDouble()));
+    venda.Troco = Currency();
+    sessao.StatusCaixa = scAberto;
+    GravaPagamentos(venda);
+    GetEmissorFiscal().ConcluiEncerramentoVenda(venda, false);
+    return !sessao.VendaAtual;
+}
+
+void ComandosCaixa::GravaPagamentos(const TNfeCabecalhoVO& venda) {
+    QSqlDatabase banco = FDataModuleConexao().Conexao();
+    Transacao transacao(banco);
+    QSqlQuery exclui(banco);
+    exclui.prepare("DELETE FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=:p1");
+    exclui.bindValue(":p1", venda.Id);
+    Executa(exclui);
+    for (const auto& pagamento : venda.ListaNfeFormaPagamentoVO)
+        TVornORM::Inserir(*pagamento);
+    transacao.Confirma();
+}
+
+void ComandosCaixa::Espera(int ms) {
+    if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
 }

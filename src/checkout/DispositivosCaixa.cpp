@@ -1,0 +1,297 @@
+#include "checkout/DispositivosCaixa.h"
+
+// The mapping and Util/Biblioteca.h each declare a class ErroConversao; the mapping's
+// is read here under another name.
+#define ErroConversao ErroConversaoMapeamento
+#include "checkout/TFCaixa.h"
+#include "persistence/TSessaoUsuario.h"
+#undef ErroConversao
+
+#include "Util/Biblioteca.h"
+#include "app/Contexto.h"
+#include "config/ArquivoIni.h"
+#include "config/TFDataModule.h"
+#include "config/TFDataModuleConexao.h"
+#include "config/TParametrosSistema.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(logDispositivos, "pdv.caixa.dispositivos")
+
+namespace {
+
+const char* const BalancaNaoConectada = "Balança não conectada ou desligada!";
+const char* const LeitorNaoConectado =
+    "Leitor de Código de Barras Serial não conectado ou está desligado!\rVerifique "
+    "os cabos e reveja as configurações do dispositivo!";
+
+bool EhInteiro(const QString& texto) {
+    bool ok = false;
+    texto.trimmed().toInt(&ok);
+    return ok;
+}
+
+const TNfceConfiguracaoBalancaVO* ConfiguracaoBalanca() {
+    const auto& configuracao = GetSessao().Configuracao;
+    return configuracao ? &configuracao->NfceConfiguracaoBalancaVO : nullptr;
+}
+
+const TNfceConfiguracaoLeitorSerVO* ConfiguracaoLeitor() {
+    const auto& configuracao = GetSessao().Configuracao;
+    return configuracao ? &configuracao->NfceConfiguracaoLeitorSerVO : nullptr;
+}
+
+// The receipt printer's port of the fiscal configuration.
+QString PortaImpressoraFiscal() {
+    QSqlQuery consulta(FDataModuleConexao().Conexao());
+    consulta.prepare("SELECT IMPRESSORA FROM NFCE_CONFIGURACAO WHERE ID=:p1");
+    consulta.bindValue(":p1", 1);
+    if (!consulta.exec() || !consulta.next())
+        throw std::runtime_error("Impressora da configuração fiscal não encontrada.");
+    return consulta.value(0).toString().trimmed();
+}
+
+// The screen's focus setter is for the screen and its helpers; the devices only ever
+// hand the focus back to the code line.
+struct FocoDaTela : Tela {
+    static void CodigoEmFoco(TFCaixa& caixa) { (caixa.*(&FocoDaTela::DefineFoco))("editCodigo"); }
+};
+
+void AvisoErro(const QString& mensagem, const QString& titulo) {
+    MensagemAviso(mensagem, titulo, true);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Balanca.ini
+
+QString ArquivoBalanca::Caminho() {
+    return PastaPrograma() + Nome;
+}
+
+ConfiguracaoGaveta ArquivoBalanca::LeGaveta(const QString& caminho) {
+    const ArquivoIni ini(caminho);
+    ConfiguracaoGaveta g;
+    g.Velocidade = ini.LeTexto(SecaoGaveta, "Velocidade");
+    const QString modelo = ini.LeTexto(SecaoGaveta, "Modelo");
+    if (EhInteiro(modelo))
+        return g; // the shared names hold the scale's values
+    g.Modelo = modelo;
+    g.Porta = ini.LeTexto(SecaoGaveta, "Porta");
+    g.Usa = ini.LeTexto(SecaoGaveta, "Usa") == "SIM" ? "SIM" : "NAO";
+    return g;
+}
+
+void ArquivoBalanca::GravaGaveta(const QString& caminho, const ConfiguracaoGaveta& gaveta) {
+    ArquivoIni ini(caminho);
+    ini.EscreveTexto(SecaoGaveta, "Modelo", gaveta.Modelo);
+    ini.EscreveTexto(SecaoGaveta, "Porta", gaveta.Porta);
+    ini.EscreveTexto(SecaoGaveta, "Velocidade", gaveta.Velocidade);
+    ini.EscreveTexto(SecaoGaveta, "Usa", gaveta.Usa == "SIM" ? "SIM" : "NAO");
+    ini.Salva();
+}
+
+ConfiguracaoBalancaIni ArquivoBalanca::LeBalanca(const QString& caminho) {
+    const ArquivoIni ini(caminho);
+    const bool propria = ini.ExisteSecao(SecaoBalanca);
+    const QString secao = propria ? SecaoBalanca : SecaoGaveta;
+    ConfiguracaoBalancaIni b;
+    b.Baudrate = ini.LeTexto(secao, "Baudrate");
+    b.Databits = ini.LeTexto(secao, "Databits");
+    b.Parity = ini.LeInteiro(secao, "Parity", 0);
+    b.Stop = ini.LeInteiro(secao, "Stop", 0);
+    b.Hands = ini.LeInteiro(secao, "Hands", 0);
+    if (!propria && !EhInteiro(ini.LeTexto(secao, "Modelo")))
+        return b; // the shared names hold the drawer's values
+    b.Modelo = ini.LeInteiro(secao, "Modelo", 0);
+    b.Porta = ini.LeTexto(secao, "Porta");
+    b.Usa = ini.LeTexto(secao, "Usa", "NAO");
+    return b;
+}
+
+void ArquivoBalanca::GravaBalanca(const QString& caminho, const ConfiguracaoBalancaIni& balanca) {
+    ArquivoIni ini(caminho);
+    ini.EscreveInteiro(SecaoBalanca, "Modelo", balanca.Modelo);
+    ini.EscreveTexto(SecaoBalanca, "Porta", balanca.Porta);
+    ini.EscreveTexto(SecaoBalanca, "Baudrate", balanca.Baudrate);
+    ini.EscreveTexto(SecaoBalanca, "Databits", balanca.Databits);
+    ini.EscreveInteiro(SecaoBalanca, "Parity", balanca.Parity);
+    ini.EscreveInteiro(SecaoBalanca, "Stop", balanca.Stop);
+    ini.EscreveInteiro(SecaoBalanca, "Hands", balanca.Hands);
+    ini.EscreveTexto(SecaoBalanca, "Usa", balanca.Usa);
+    ini.Salva();
+}
+
+void CarregaConfiguracaoGaveta() {
+    const ConfiguracaoGaveta g = ArquivoBalanca::LeGaveta(ArquivoBalanca::Caminho());
+    TParametrosSistema& p = ParametrosSistema();
+    p.ModeloGaveta = g.Modelo;
+    p.PortaGaveta = g.Porta;
+    p.VelocidadeGaveta = g.Velocidade;
+    p.UsaGaveta = g.Usa;
+}
+
+void AbreGavetaPelaPorta(const QString& porta) {
+    TFDataModule& dm = FDataModule();
+    const TParametrosSistema& p = ParametrosSistema();
+    try {
+        dm.CarregaConfigImpressao(porta, p.ModeloGaveta, p.VelocidadeGaveta);
+        dm.ACBrPosPrinter1.AbrirGaveta();
+    } catch (...) {
+        dm.ACBrPosPrinter1.Desativar();
+        throw;
+    }
+    dm.ACBrPosPrinter1.Desativar();
+}
+
+// ---------------------------------------------------------------- Sale screen
+
+DispositivosCaixa::DispositivosCaixa(TFCaixa& caixa) : m_caixa(caixa) {}
+
+DispositivosCaixa::~DispositivosCaixa() {
+    disconnect(m_pesoLido);
+    disconnect(m_codigoLido);
+}
+
+bool DispositivosCaixa::BalancaConfigurada() {
+    const TNfceConfiguracaoBalancaVO* b = ConfiguracaoBalanca();
+    return b && b->Modelo > 0;
+}
+
+bool DispositivosCaixa::LeitorConfigurado() {
+    const TNfceConfiguracaoLeitorSerVO* l = ConfiguracaoLeitor();
+    return l && l->Usa == "S";
+}
+
+void DispositivosCaixa::ConectaComBalanca() {
+    Balanca& balanca = FDataModule().ACBrBAL1;
+    if (balanca.Ativo())
+        balanca.Desativar();
+    const TNfceConfiguracaoBalancaVO& b = *ConfiguracaoBalanca();
+    balanca.setModelo(ModeloDoIndice(b.Modelo));
+    balanca.setSerial(ConfiguracaoSerial{.porta = b.Porta,
+                                         .baud = b.BaudRate,
+                                         .dataBits = b.DataBits,
+                                         .parity = b.Parity,
+                                         .stopBits = b.StopBits,
+                                         .handShake = b.HandShake});
+    disconnect(m_pesoLido);
+    m_pesoLido = connect(&balanca, qOverload<double, const QString&>(&Balanca::LePeso), this,
+                         &DispositivosCaixa::ACBrBAL1LePeso);
+    m_caixa.LePesoBalanca = [](int timeoutMs) { return FDataModule().ACBrBAL1.LePeso(timeoutMs); };
+    balanca.Ativar();
+}
+
+void DispositivosCaixa::ConectaComLeitorSerial() {
+    LeitorSerial& leitor = FDataModule().ACBrLCB1;
+    if (leitor.Ativo())
+        leitor.Desativar();
+    const TNfceConfiguracaoLeitorSerVO& l = *ConfiguracaoLeitor();
+    leitor.setSerial(ConfiguracaoSerial{.porta = l.Porta,
+                                        .baud = l.Baud,
+                                        .dataBits = l.DataBits,
+                                        .parity = l.Parity,
+                                        .stopBits = l.StopBits,
+                                        .handShake = l.HandShake});
+    leitor.setSufixo(l.Sufixo);
+    leitor.setIntervalo(l.Intervalo);
+    leitor.setHardFlow(l.HardFlow != "N");
+    leitor.setSoftFlow(l.SoftFlow != "N");
+    leitor.setUsarFila(l.UsarFila == "S");
+    leitor.setExcluirSufixo(l.ExcluirSufixo == "S");
+    disconnect(m_codigoLido);
+    m_codigoLido = connect(&leitor, &LeitorSerial::LeCodigo, this, &DispositivosCaixa::ACBrLCB1LeCodigo);
+    leitor.Ativar();
+}
+
+void DispositivosCaixa::ConectaDispositivos() {
+    if (BalancaConfigurada()) {
+        try {
+            ConectaComBalanca();
+        } catch (const std::exception& erro) {
+            qCWarning(logDispositivos) << "balança:" << erro.what();
+            MensagemAviso(BalancaNaoConectada, "Informação do Sistema");
+        }
+    }
+    if (LeitorConfigurado()) {
+        try {
+            ConectaComLeitorSerial();
+        } catch (const std::exception& erro) {
+            qCWarning(logDispositivos) << "leitor serial:" << erro.what();
+            MensagemAviso(LeitorNaoConectado, "Informação do Sistema");
+        }
+    }
+}
+
+bool DispositivosCaixa::LeBalanca() {
+    m_caixa.BalancaLePeso = true;
+    try {
+        FDataModule().ACBrBAL1.LePeso(ConfiguracaoBalanca()->Timeout);
+    } catch (const std::exception& erro) {
+        qCWarning(logDispositivos) << "leitura da balança:" << erro.what();
+        AvisoErro(BalancaNaoConectada, "Informação do Sistema");
+        return false;
+    }
+    m_caixa.editCodigo.clear();
+    FocoDaTela::CodigoEmFoco(m_caixa);
+    emit m_caixa.Alterada();
+    return true;
+}
+
+void DispositivosCaixa::LePesoBalanca() {
+    if (BalancaConfigurada())
+        LeBalanca();
+}
+
+void DispositivosCaixa::AbreGavetaTeclado(bool focoNoCodigo) {
+    const TParametrosSistema& p = ParametrosSistema();
+    if (p.UsaGaveta != "SIM")
+        return;
+    QStringList portas{PortaImpressoraFiscal()};
+    if (focoNoCodigo)
+        portas << p.PortaGaveta;
+    for (const QString& porta : portas) {
+        try {
+            AbreGavetaPelaPorta(porta);
+        } catch (const std::exception& erro) {
+            AvisoErro(QString::fromUtf8(erro.what()), "Aviso do sistema");
+        }
+    }
+}
+
+void DispositivosCaixa::ACBrBAL1LePeso(double peso, const QString&) {
+    TFCaixa& c = m_caixa;
+    c.editCodigo = FormatFloat("##0.000", peso) + "*";
+    if (peso > 0) {
+        c.labelMensagens = "Leitura da Balança OK !";
+        c.EditQuantidade = FormatFloat("##0.000", peso);
+        FocoDaTela::CodigoEmFoco(c);
+    } else {
+        switch (static_cast<int>(std::trunc(peso))) {
+        case -10:
+            c.labelMensagens = "Sobrepeso !";
+            break;
+        case -2:
+            c.labelMensagens = "Peso Negativo !";
+            break;
+        case -1:
+            c.labelMensagens = "Tente Nova Leitura";
+            break;
+        case 0:
+            c.labelMensagens = "Coloque o produto sobre a Balança!";
+            break;
+        }
+    }
+    emit c.Alterada();
+}
+
+void DispositivosCaixa::ACBrLCB1LeCodigo() {
+    const QString codigo = FDataModule().ACBrLCB1.UltimoCodigo();
+    if (m_caixa.Foco() != "editCodigo" || codigo.isEmpty())
+        return;
+    m_caixa.editCodigo = codigo;
+    emit m_caixa.Alterada();
+    m_caixa.TeclaPressionada(Qt::Key_Return, Qt::NoModifier);
+}

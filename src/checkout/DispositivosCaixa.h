@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+class TFCaixa;
+
+// The drawer group of "Balanca.ini" (section "Balanca"): the printer that kicks the
+// cash drawer.
+struct ConfiguracaoGaveta {
+    QString
+        Modelo;    // "ppTexto", "ppEscPosEpson", "ppEscBematech", "ppEscDaruma", "ppEscElgin", "ppEscDiebold"
+    QString Porta; // port of that printer
+    QString Velocidade;  // baud rate text
+    QString Usa = "NAO"; // "SIM" or "NAO"
+};
+
+// The scale group of "Balanca.ini", as the scale settings screen writes it.
+struct ConfiguracaoBalancaIni {
+    int Modelo = 0; // index in the scale model list
+    QString Porta;
+    QString Baudrate;
+    QString Databits;
+    int Parity = 0;
+    int Stop = 0;
+    int Hands = 0;
+    QString Usa = "NAO";
+};
+
+// "Balanca.ini" holds both groups. Older copies wrote them into one section under the
+// shared names "Modelo", "Porta" and "Usa", so each screen's save overwrote the other's
+// values. Here the drawer keeps section "Balanca" and the scale has its own section
+// "BalancaSerial"; a file without that section is read the old way, where the shared
+// names belong to whichever screen saved last: a whole number in "Modelo" is a scale
+// model index, anything else a printer model name.
+namespace ArquivoBalanca {
+
+inline constexpr const char* Nome = "Balanca.ini";
+inline constexpr const char* SecaoGaveta = "Balanca";
+inline constexpr const char* SecaoBalanca = "BalancaSerial";
+
+QString Caminho(); // in PastaPrograma
+ConfiguracaoGaveta LeGaveta(const QString& caminho);
+void GravaGaveta(const QString& caminho, const ConfiguracaoGaveta& gaveta);
+ConfiguracaoBalancaIni LeBalanca(const QString& caminho);
+void GravaBalanca(const QString& caminho, const ConfiguracaoBalancaIni& balanca);
+
+} // namespace ArquivoBalanca
+
+// Reads the drawer group of "Balanca.ini" into the program-wide drawer settings
+// (ModeloGaveta, PortaGaveta, VelocidadeGaveta, UsaGaveta of ParametrosSistema).
+void CarregaConfiguracaoGaveta();
+
+// Kicks the cash drawer through the thermal printer of the data module on `porta`,
+// with the program-wide drawer model and baud rate: the printer is configured as
+// for any receipt, activated, sent the drawer command and deactivated again (also
+// when it fails). Throws the printer's error.
+void AbreGavetaPelaPorta(const QString& porta);
+
+// The sale screen's devices: the scale and the serial barcode reader of the data
+// module, and the drawer keys. Owned by the sale screen's commands.
+//
+// For item entry (a product with a scale code): when BalancaConfigurada(), call
+// LeBalanca(). It reads one weight with the configured time-out; the weight lands in
+// the screen's EditQuantidade (or its status in labelMensagens), the code line is
+// emptied and focused, and BalancaLePeso is set. When the scale cannot be read it
+// shows "Balança não conectada ou desligada!" and returns false; the quantity shown
+// is left as it was.
+class DispositivosCaixa : public QObject {
+    Q_OBJECT
+public:
+    explicit DispositivosCaixa(TFCaixa& caixa);
+    ~DispositivosCaixa() override;
+
+    // Scale setting MODELO above 0.
+    static bool BalancaConfigurada();
+    // Reader setting USA "S".
+    static bool LeitorConfigurado();
+
+    // Configure and activate the data module's scale / reader from the session's
+    // configuration. Throw ErroDispositivo when the device cannot be opened.
+    void ConectaComBalanca();
+    void ConectaComLeitorSerial();
+    // Both, when configured, each failure shown with its notice; the sale goes on.
+    void ConectaDispositivos();
+
+    bool LeBalanca();
+    // Ctrl+B: reads the scale when one is configured.
+    void LePesoBalanca();
+
+    // Ctrl+G on the sale screen (when UsaGaveta is "SIM"): the receipt printer's port;
+    // with the focus in the code line, then also the drawer printer's own port.
+    void AbreGavetaTeclado(bool focoNoCodigo);
+
+    // A weight from the scale (also called by the scale during LeBalanca).
+    void ACBrBAL1LePeso(double peso, const QString& resposta);
+    // A code from the reader, or a click on the screen's background: enters the
+    // reader's last code when the code line has the focus.
+    void ACBrLCB1LeCodigo();
+
+private:
+    TFCaixa& m_caixa;
+    QMetaObject::Connection m_pesoLido;
+    QMetaObject::Connection m_codigoLido;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Util/Tela.h"
+
+// "Senha Diária": asks the day's administrator password before an entry of the
+// administrator menu. The caller compares Senha after the dialog closes with OK.
+class TFSenhaDiaria : public Tela {
+    Q_OBJECT
+    Q_PROPERTY(QString Senha READ senha WRITE DefineSenha NOTIFY Alterada)
+public:
+    static constexpr const char* Caption = "Senha Diária";
+    static constexpr const char* Rotulo = "Informe a Senha Diária: ";
+    static constexpr int TamanhoMaximo = 20;
+
+    using Tela::Tela;
+
+    QString senha() const { return Senha; }
+    // Keeps at most TamanhoMaximo characters.
+    void DefineSenha(const QString& texto);
+
+    void Confirma() { Fecha(mrOk); }
+    void Cancela();
+    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+
+    QString Senha;
+};
