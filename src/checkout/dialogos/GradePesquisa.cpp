@@ -4,20 +4,24 @@
 #include "app/Contexto.h"
 #include "config/TParametrosSistema.h"
 
-#include <QColor>
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 
-namespace {
-
-// A Windows colour value (0x00BBGGRR); system colour indexes (negative) give no colour.
 QColor CorWindows(int valor) {
     if (valor < 0)
         return {};
     return QColor(valor & 0xFF, (valor >> 8) & 0xFF, (valor >> 16) & 0xFF);
 }
+
+QColor CorWindows(const QString& valor) {
+    bool ok = false;
+    const int numero = valor.trimmed().toInt(&ok);
+    return ok ? CorWindows(numero) : QColor();
+}
+
+namespace {
 
 bool Menor(const QVariant& a, const QVariant& b) {
     return QVariant::compare(a, b) == QPartialOrdering::Less;

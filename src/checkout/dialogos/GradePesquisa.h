@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
 class QSqlQuery;
+
+// A colour of the settings: a Windows colour value (0x00BBGGRR) as a number or a
+// text; system colour indexes (negative), names and empty texts give no colour.
+QColor CorWindows(int valor);
+QColor CorWindows(const QString& valor);
 
 // The grid of a search dialog: the rows a query gave, the visible columns with
 // their display masks, sorting by a column title and the striped row colours of

@@ -32,3 +32,7 @@ void PreencheDestinatarioVendaAtual(int id, const QString& nome, const QString& 
 void FechaMenuAberto() {
     GetSessao().MenuAberto = snNao;
 }
+
+QString CorJanelasInternas() {
+    return GetSessao().Configuracao ? GetSessao().Configuracao->CorJanelasInternas : QString();
+}

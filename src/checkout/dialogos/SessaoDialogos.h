@@ -23,3 +23,6 @@ void PreencheDestinatarioVendaAtual(int id, const QString& nome, const QString& 
 
 // The sale screen's menu state back to snNao.
 void FechaMenuAberto();
+
+// The configuration's window colour of the dialogs (COR_JANELAS_INTERNAS); empty when unset.
+QString CorJanelasInternas();

@@ -84,6 +84,10 @@ bool TFImportaCliente::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
     case Qt::Key_F12:
         Confirma();
         return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        PedeFoco("Grade");
+        return true;
     case Qt::Key_Escape:
         Cancela();
         return true;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "gui/checkout/dialogos/JanelaDialogo.h"
+
+class QComboBox;
+class QLineEdit;
+class TFDescontoAcrescimo;
+
+// "Desconto ou Acréscimo": the choice list, the value field, Confirmar and Cancela.
+class DescontoAcrescimoView : public JanelaDialogo {
+    Q_OBJECT
+public:
+    DescontoAcrescimoView(TFDescontoAcrescimo& tela, QWidget* pai = nullptr);
+
+protected:
+    bool Enter(const QString& controle) override;
+    void Atualiza() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    TFDescontoAcrescimo& m_tela;
+    QComboBox* m_operacao;
+    QLineEdit* m_entrada;
+};

@@ -1,0 +1,116 @@
+#include "gui/checkout/dialogos/ImportaProdutoView.h"
+
+#include "checkout/dialogos/TFImportaProduto.h"
+#include "gui/app/InteracaoQt.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+PDV_REGISTRA_TELA(TFImportaProduto, ImportaProdutoView)
+
+ImportaProdutoView::ImportaProdutoView(TFImportaProduto& tela, QWidget* pai)
+    : JanelaDialogo(tela, TFImportaProduto::Caption, pai), m_tela(tela) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CriaFiltros());
+
+    auto* atual = new QHBoxLayout;
+    m_descricao = new QLabel(this);
+    m_descricao->setObjectName("labelDescricao");
+    m_valor = new QLabel(this);
+    m_valor->setObjectName("labelValor");
+    for (QLabel* rotulo : {m_descricao, m_valor})
+        rotulo->setStyleSheet("font-size: 20pt; font-weight: bold; color: #1a3d7c;");
+    atual->addWidget(m_descricao, 1);
+    atual->addWidget(m_valor);
+    layout->addLayout(atual);
+
+    m_grade = Grade(m_tela.Grade, true);
+    m_grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    layout->addWidget(m_grade, 1);
+
+    auto* rodape = new QHBoxLayout;
+    m_registros = new QLabel(this);
+    m_registros->setObjectName("PanelRegistros");
+    rodape->addWidget(m_registros, 1);
+    QPushButton* confirma = Botao("Confirmar (F12)", "btnConfirma");
+    QPushButton* cancela = Botao("Cancela (ESC)", "btnCancela");
+    rodape->addWidget(confirma);
+    rodape->addWidget(cancela);
+    layout->addLayout(rodape);
+
+    connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, &m_tela,
+            [this](const QModelIndex& linha) { m_tela.DefineLinhaAtual(linha.row()); });
+    connect(confirma, &QPushButton::clicked, &m_tela, &TFImportaProduto::BotaoConfirmaClick);
+    connect(cancela, &QPushButton::clicked, &m_tela, &TFImportaProduto::Cancela);
+    AplicaCorJanela();
+    resize(800, 560);
+    Vincula();
+}
+
+QWidget* ImportaProdutoView::CriaFiltros() {
+    auto* filtros = new QWidget(this);
+    auto* layout = new QHBoxLayout(filtros);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* tipo = new QGroupBox("Tipo de Pesquisa", filtros);
+    auto* tipoLayout = new QVBoxLayout(tipo);
+    m_tipos = new QButtonGroup(this);
+    for (int i = 0; i < TFImportaProduto::TiposPesquisa().size(); ++i) {
+        auto* opcao = new QRadioButton(TFImportaProduto::TiposPesquisa().at(i), tipo);
+        opcao->setObjectName(QString("TipoPesquisa%1").arg(i));
+        m_tipos->addButton(opcao, i);
+        tipoLayout->addWidget(opcao);
+    }
+    layout->addWidget(tipo);
+
+    auto* pesquisa = new QGroupBox("Pesquisa", filtros);
+    auto* pesquisaLayout = new QVBoxLayout(pesquisa);
+    auto* linha = new QHBoxLayout;
+    m_localiza = new QLineEdit(pesquisa);
+    m_localiza->setObjectName("EditLocaliza");
+    linha->addWidget(m_localiza, 1);
+    QPushButton* localizar = Botao("Pesquisar (F2)", "btnLocaliza");
+    linha->addWidget(localizar);
+    pesquisaLayout->addLayout(linha);
+    m_estoque = new QCheckBox("Apenas Itens em Estoque", pesquisa);
+    m_estoque->setObjectName("ApenasEstoque");
+    pesquisaLayout->addWidget(m_estoque);
+    layout->addWidget(pesquisa, 1);
+
+    connect(m_tipos, &QButtonGroup::idClicked, &m_tela, &TFImportaProduto::DefineTipoPesquisa);
+    connect(m_estoque, &QCheckBox::clicked, &m_tela, &TFImportaProduto::DefineApenasEstoque);
+    connect(m_localiza, &QLineEdit::textEdited, &m_tela, &TFImportaProduto::DefineLocaliza);
+    connect(localizar, &QPushButton::clicked, &m_tela, &TFImportaProduto::BotaoLocalizaClick);
+    return filtros;
+}
+
+bool ImportaProdutoView::Enter(const QString& controle) {
+    if (controle == "EditLocaliza")
+        m_tela.EnterLocaliza();
+    else if (controle == "Grade")
+        m_tela.BotaoConfirmaClick();
+    else
+        return false;
+    return true;
+}
+
+void ImportaProdutoView::Atualiza() {
+    if (QAbstractButton* tipo = m_tipos->button(m_tela.TipoPesquisa()))
+        tipo->setChecked(true);
+    m_estoque->setChecked(m_tela.ApenasEstoque());
+    if (m_localiza->text() != m_tela.EditLocaliza())
+        m_localiza->setText(m_tela.EditLocaliza());
+    m_descricao->setText(m_tela.labelDescricao());
+    m_valor->setText(m_tela.labelValor());
+    m_registros->setText(m_tela.PanelRegistros);
+    SelecionaLinha(m_grade, m_tela.LinhaAtual());
+}

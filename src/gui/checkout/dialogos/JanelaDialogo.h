@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+
+class QAbstractItemModel;
+class QPushButton;
+class QTableView;
+class TelaDialogo;
+
+// Base of the sale dialogs' windows: keys go to the view-model first, Enter to
+// the control that has the focus, the focus follows the view-model's requests,
+// and closing the window is the view-model's Esc.
+class JanelaDialogo : public QDialog {
+    Q_OBJECT
+public:
+    JanelaDialogo(TelaDialogo& tela, const QString& titulo, QWidget* pai);
+
+protected:
+    // Enter on the control of that name; true when used.
+    virtual bool Enter(const QString& controle);
+    // Re-reads the view-model.
+    virtual void Atualiza() = 0;
+    // Re-reads the view-model now and whenever it changes; the derived constructor calls it last.
+    void Vincula();
+
+    QPushButton* Botao(const QString& texto, const QString& nome);
+    // A grid over a model: whole rows, the current one in bold; `destaque` draws it
+    // in Arial 12 on the tooltip colour, otherwise in the settings' selection colour.
+    QTableView* Grade(QAbstractItemModel& modelo, bool destaque = false);
+    // Keeps the grid's current row and the view-model's in step.
+    void SelecionaLinha(QTableView* grade, int linha);
+    // The settings' window colour, when set.
+    void AplicaCorJanela();
+
+    void keyPressEvent(QKeyEvent* evento) override;
+    void reject() override;
+
+private:
+    void AplicaFoco();
+
+    TelaDialogo& m_tela;
+    int m_focoAplicado = -1;
+};
