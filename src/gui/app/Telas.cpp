@@ -6,4 +6,12 @@ void RegistraTelas() {
     PDV_USA_TELA(CaixaView);
     PDV_USA_TELA(ConfigConexaoView);
     PDV_USA_TELA(ColunasView);
+    PDV_USA_TELA(DescontoAcrescimoView);
+    PDV_USA_TELA(IdentificaClienteView);
+    PDV_USA_TELA(ImportaClienteView);
+    PDV_USA_TELA(ImportaProdutoView);
+    PDV_USA_TELA(ImportaNumeroView);
+    PDV_USA_TELA(CarregaVendasView);
+    PDV_USA_TELA(F3DavView);
+    PDV_USA_TELA(OperacoesView);
 }
