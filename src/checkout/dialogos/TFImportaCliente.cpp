@@ -33,7 +33,7 @@ void TFImportaCliente::DefineLocaliza(const QString& texto) {
 }
 
 void TFImportaCliente::DefineLinhaAtual(int linha) {
-    if (linha == m_linha)
+    if (linha < -1 || linha >= Grade.rowCount())
         return;
     m_linha = linha;
     emit Alterada();

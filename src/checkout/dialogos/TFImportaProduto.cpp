@@ -53,7 +53,7 @@ void TFImportaProduto::DefineLocaliza(const QString& texto) {
 }
 
 void TFImportaProduto::DefineLinhaAtual(int linha) {
-    if (linha == m_linha || linha < -1 || linha >= Grade.rowCount())
+    if (linha < -1 || linha >= Grade.rowCount())
         return;
     m_linha = linha;
     emit Alterada();

@@ -27,7 +27,7 @@ void TFrmF3Dav::DefineNumeroDAV(const QString& numero) {
 }
 
 void TFrmF3Dav::DefineLinhaAtual(int linha) {
-    if (linha == m_linha || linha < 0 || linha >= Grade.rowCount())
+    if (linha < 0 || linha >= Grade.rowCount())
         return;
     m_linha = linha;
     m_numero = Grade.Valor(linha, "DAV").toString();
