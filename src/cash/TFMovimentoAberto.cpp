@@ -1,0 +1,98 @@
+#include "cash/TFMovimentoAberto.h"
+
+#include "cash/PersistenciaCaixa.h"
+
+#include "Util/Biblioteca.h"
+#include "Util/Relogio.h"
+#include "app/Contexto.h"
+#include "config/ArquivoIni.h"
+#include "config/TFDataModuleConexao.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+
+Q_DECLARE_LOGGING_CATEGORY(logCaixa)
+
+TFMovimentoAberto::TFMovimentoAberto(QObject* pai) : Tela(pai) {}
+
+void TFMovimentoAberto::FormShow() {
+    const TNfceMovimentoVO* m = GetSessao().Movimento.get();
+    if (m) {
+        Titulo = m->NfceTurnoVO.Descricao + " - Terminal: " + m->NfceCaixaVO.Nome +
+                 " - Data Abertura: " + FormatDateTime("dd/mm/yyyy", m->DataAbertura) + " - " +
+                 m->HoraAbertura;
+        Login = m->NfceOperadorVO.Login;
+    }
+    DefineFoco("Senha");
+}
+
+void TFMovimentoAberto::Confirma() {
+    TSessaoUsuario& sessao = GetSessao();
+    if (!sessao.AutenticaUsuario(Login, Senha)) {
+        MensagemAviso("Operador: dados incorretos.");
+        DefineFoco("Senha");
+        return;
+    }
+    DefineNomeOperadorTela(sessao.LoginOperador);
+    try {
+        FDataModuleConexao().Permissoes(QString::number(sessao.IdOperador));
+    } catch (const std::exception& erro) {
+        qCWarning(logCaixa) << "permissões do operador:" << erro.what();
+    }
+    if (sessao.Movimento && sessao.Movimento->StatusMovimento == "T") {
+        const auto retorno = Clone(sessao.Movimento.get());
+        retorno->StatusMovimento = "A";
+        try {
+            TNfceMovimentoController::Altera(*retorno);
+            sessao.Movimento->StatusMovimento = "A";
+        } catch (const std::exception& erro) {
+            MensagemAviso(QString::fromUtf8(erro.what()));
+            return;
+        }
+    }
+    sessao.StatusCaixa = scAberto;
+    Senha.clear();
+    Fecha(mrOk);
+}
+
+namespace {
+
+// Offline NFC-e of this month still waiting to be sent. While the offline mode is
+// forced ("PARAM.ini") nothing is sent, so nothing is reported.
+bool ExisteContingenciaPendente() {
+    if (ArquivoIni::Le(PastaPrograma() + "PARAM.ini", "CONFIGURA", "OFFLINE") == "SIM")
+        return false;
+    const QDate hoje = GetRelogio().Hoje();
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    q.prepare("SELECT FIRST 1 ID FROM NFE_CABECALHO WHERE CONTINGENCIA='SIM' AND STATUS_NOTA=3 "
+              "AND DATA_HORA_EMISSAO>=:p1 AND DATA_HORA_EMISSAO<:p2");
+    q.bindValue(":p1", QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
+    q.bindValue(":p2", QDateTime(hoje.addDays(1), QTime(0, 0)));
+    return q.exec() && q.next();
+}
+
+} // namespace
+
+void TFMovimentoAberto::ConfirmarClick() {
+    if (ExisteContingenciaPendente())
+        MensagemAviso(
+            "Existem Vendas Emitidas em Contingência que Precisam ser validadas...\r\nPara Isso Siga "
+            "os Procedimento Abaixo:\r\n\r\n* Consulta (F8),\r\n* Opção Contingência,\r\n* Clique "
+            "no botao Enviar Vendas Emitidas em Contingência");
+    Confirma();
+}
+
+void TFMovimentoAberto::Cancela() {
+    ExibeBarraTarefas(true);
+    Fecha(mrCancel);
+}
+
+bool TFMovimentoAberto::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
+    if (tecla == Qt::Key_F12)
+        Confirma();
+    else if (tecla == Qt::Key_Escape)
+        Cancela();
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Util/Tela.h"
+
+// "Movimento Aberto": at start, with a session found open, its operator confirms
+// with his password. F12 confirms; "Confirmar (F12)" runs the start-of-day checks
+// first. Esc or "Cancela (ESC)" closes with mrCancel: the program must then end.
+class TFMovimentoAberto : public Tela {
+    Q_OBJECT
+    Q_PROPERTY(QString Titulo MEMBER Titulo NOTIFY Alterada)
+    Q_PROPERTY(QString Login MEMBER Login NOTIFY Alterada)
+    Q_PROPERTY(QString Senha MEMBER Senha NOTIFY Alterada)
+public:
+    static constexpr const char* Caption = "Movimento Aberto";
+    static constexpr const char* Instrucao = "Digite sua Senha para efetuar o login";
+
+    explicit TFMovimentoAberto(QObject* pai = nullptr);
+
+    // The session's title line and operator login, from GetSessao().Movimento.
+    void FormShow();
+    // F12: the shown login with the typed password opens the checkout (scAberto).
+    void Confirma();
+    // The "Confirmar (F12)" button.
+    void ConfirmarClick();
+    // Esc: the desktop is shown again and the screen closes with mrCancel.
+    void Cancela();
+    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+
+    QString Titulo;
+    QString Login;
+    QString Senha;
+};

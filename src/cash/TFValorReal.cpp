@@ -1,0 +1,32 @@
+#include "cash/TFValorReal.h"
+
+#include "Util/Biblioteca.h"
+
+TFValorReal::TFValorReal(const QString& caption, const QString& rotulo, QObject* pai)
+    : Tela(pai), Caption(caption), LabelEntrada(rotulo) {
+    DefineFoco("edtDescricao");
+}
+
+void TFValorReal::Confirma() {
+    try {
+        m_valor = LeNumero(EditEntrada.trimmed());
+    } catch (const ErroConversao&) {
+        m_valor = -1;
+    }
+    if (m_valor < 0) {
+        MensagemAviso("Informe um Valor Válido!");
+        DefineFoco("EditEntrada");
+        return;
+    }
+    Fecha(mrOk);
+}
+
+bool TFValorReal::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
+    if (tecla == Qt::Key_F12)
+        Confirma();
+    else if (tecla == Qt::Key_Escape)
+        Cancela();
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Util/Tela.h"
+#include "reports/GradeDados.h"
+
+#include <QDate>
+#include <QStandardItemModel>
+
+// "Consulta Movimentos Fechados": the closed cash sessions opened between two
+// dates, newest first, their printed list and the reprint of a closing report.
+class TFrmMovimento : public Tela {
+    Q_OBJECT
+    Q_PROPERTY(QDate DataInicial MEMBER DataInicial NOTIFY Alterada)
+    Q_PROPERTY(QDate DataFinal MEMBER DataFinal NOTIFY Alterada)
+    Q_PROPERTY(int LinhaSelecionada MEMBER LinhaSelecionada NOTIFY Alterada)
+public:
+    static constexpr const char* Caption = "Consulta Movimentos Fechados";
+    static constexpr const char* Titulo = "RELATÓRIO DE MOVIMENTOS FECHADOS";
+
+    explicit TFrmMovimento(QObject* pai = nullptr);
+
+    // Both dates today, then the list.
+    void FormShow();
+    // The refresh button.
+    void Atualiza();
+    // "Imprimir": the list as a report in the preview.
+    void Imprimir();
+    // "Reimprimir Fechamento": the closing report of the selected session again.
+    void ReimprimirFechamento();
+    void Cancela() { Fecha(mrCancel); }
+    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+
+    QDate DataInicial, DataFinal;
+    int LinhaSelecionada = -1;
+    // ID, OPERADOR, DATA, STATUS, HORAABERT, HORAFECH, DATAFEC, SUPRIMENTO,
+    // SANGRIA, VENDA, VALORINFORMADO, DIF.
+    QStandardItemModel Movimentos;
+    // The grid over Movimentos, with the fields' titles and types.
+    const GradeDados& Grade() const { return m_grade; }
+
+private:
+    QVariant Campo(int linha, const QString& campo) const;
+
+    GradeDados m_grade;
+};
