@@ -112,4 +112,9 @@ QString RecarregaSessao() {
     return configuracao ? configuracao->NfceCaixaVO.Nome : QString();
 }
 
+QString CorJanelas() {
+    const TNfceConfiguracaoVO* configuracao = GetSessao().Configuracao.get();
+    return configuracao ? configuracao->CorJanelasInternas : QString();
+}
+
 } // namespace VendaFiscal

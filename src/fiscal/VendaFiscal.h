@@ -26,5 +26,7 @@ void RegistraCFe(TNfeCabecalhoVO& venda, const CFe& cfe, const QString& serie);
 
 // Reloads the session's main objects and answers the checkout's name.
 QString RecarregaSessao();
+// The window colour of the checkout configuration (COR_JANELAS_INTERNAS).
+QString CorJanelas();
 
 } // namespace VendaFiscal
