@@ -14,4 +14,6 @@ void RegistraTelas() {
     PDV_USA_TELA(CarregaVendasView);
     PDV_USA_TELA(F3DavView);
     PDV_USA_TELA(OperacoesView);
+    PDV_USA_TELA(StatusOperacionalView);
+    PDV_USA_TELA(ExtratoView);
 }
