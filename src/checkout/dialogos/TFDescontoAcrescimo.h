@@ -5,9 +5,8 @@
 #include <QStringList>
 
 // "Desconto ou Acréscimo". The caller opens it with GetInteracao().AbreTelaModal;
-// on mrOk it calls AplicaNaVenda with the sale's products total and running
-// totals, which shows any refusal itself and returns true when the totals changed
-// (the caller then runs AtualizaTotais).
+// on mrOk it reads the choice (ComboOperacao, a position of Operacoes()) and the
+// value typed (Valor) and applies them to the sale.
 class TFDescontoAcrescimo : public TelaDialogo {
     Q_OBJECT
     Q_PROPERTY(int ComboOperacao READ ComboOperacao WRITE DefineOperacao NOTIFY Alterada)
@@ -42,13 +41,6 @@ public:
     // "Cancela (ESC)".
     void Cancela();
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
-
-    // The confirmed choice applied to the sale: valorTotalProdutos is the header's
-    // VALOR_TOTAL_PRODUTOS, somaItens the running SomaItens; desconto and acrescimo
-    // are the running totals, changed only when the choice is accepted. A refusal
-    // shows its message and returns false.
-    bool AplicaNaVenda(double valorTotalProdutos, double somaItens, double& desconto,
-                       double& acrescimo) const;
 
 private:
     int m_operacao = DescontoDinheiro;
