@@ -20,16 +20,13 @@ VendaGravacao::VendaGravacao(QSqlDatabase banco) : m_banco(banco) {}
 
 VendaGravacao::~VendaGravacao() = default;
 
-QSqlQuery& VendaGravacao::Prepara(std::unique_ptr<QSqlQuery>& consulta, const QString& sql) {
-    if (!consulta) {
-        auto nova = std::make_unique<QSqlQuery>(m_banco);
-        nova->setForwardOnly(true);
-        if (!nova->prepare(sql))
-            throw ErroBanco(
-                ("Não foi possível preparar a consulta: " + nova->lastError().text()).toStdString());
-        consulta = std::move(nova);
-    }
-    return *consulta;
+QSqlQuery VendaGravacao::Prepara(const QString& sql) {
+    QSqlQuery consulta(m_banco);
+    consulta.setForwardOnly(true);
+    if (!consulta.prepare(sql))
+        throw ErroBanco(
+            ("Não foi possível preparar a consulta: " + consulta.lastError().text()).toStdString());
+    return consulta;
 }
 
 void VendaGravacao::Executa(QSqlQuery& consulta) {
@@ -38,25 +35,25 @@ void VendaGravacao::Executa(QSqlQuery& consulta) {
 }
 
 std::unique_ptr<TProdutoVO> VendaGravacao::Produto(const QString& codigo, int tipo, FiscalProduto* fiscal) {
-    QSqlQuery* q = nullptr;
+    QSqlQuery q;
     if (tipo == 4) {
         bool numero = false;
         const int id = codigo.trimmed().toInt(&numero);
         if (!numero)
             return nullptr;
-        q = &Prepara(m_porId, QString(ColunasProduto) + "WHERE ID = ?");
-        q->bindValue(0, id);
+        q = Prepara(QString(ColunasProduto) + "WHERE ID = ?");
+        q.bindValue(0, id);
     } else {
-        q = &Prepara(m_porGtin, QString(ColunasProduto) + "WHERE GTIN = ?");
-        q->bindValue(0, codigo);
+        q = Prepara(QString(ColunasProduto) + "WHERE GTIN = ?");
+        q.bindValue(0, codigo);
     }
-    Executa(*q);
-    if (!q->next()) {
-        q->finish();
+    Executa(q);
+    if (!q.next()) {
+        q.finish();
         return nullptr;
     }
     auto produto = std::make_unique<TProdutoVO>();
-    const QSqlRecord linha = q->record();
+    const QSqlRecord linha = q.record();
     PreencheObjeto(*produto, linha);
     if (fiscal) {
         fiscal->cfop = linha.value("CFOP").toString();
@@ -66,10 +63,9 @@ std::unique_ptr<TProdutoVO> VendaGravacao::Produto(const QString& codigo, int ti
         fiscal->origem = linha.value("ORIGEM").toString();
         fiscal->picms = linha.value("PICMS").toDouble();
     }
-    q->finish();
+    q.finish();
 
-    QSqlQuery& u =
-        Prepara(m_unidade, "SELECT ID, SIGLA, DESCRICAO, PODE_FRACIONAR FROM UNIDADE_PRODUTO WHERE ID = ?");
+    QSqlQuery u = Prepara("SELECT ID, SIGLA, DESCRICAO, PODE_FRACIONAR FROM UNIDADE_PRODUTO WHERE ID = ?");
     u.bindValue(0, produto->IdUnidadeProduto);
     Executa(u);
     if (u.next())
@@ -80,8 +76,8 @@ std::unique_ptr<TProdutoVO> VendaGravacao::Produto(const QString& codigo, int ti
 
 void VendaGravacao::GravaItem(TNfeDetalheVO& item, int idEmpresa, const QString& tipoControleEstoque) {
     Transacao transacao(m_banco);
-    QSqlQuery& i = Prepara(
-        m_item, "INSERT INTO NFE_DETALHE (ID_PRODUTO, ID_NFE_CABECALHO, NUMERO_ITEM, CODIGO_PRODUTO, GTIN, "
+    QSqlQuery i =
+        Prepara("INSERT INTO NFE_DETALHE (ID_PRODUTO, ID_NFE_CABECALHO, NUMERO_ITEM, CODIGO_PRODUTO, GTIN, "
                 "NOME_PRODUTO, NCM, CFOP, UNIDADE_COMERCIAL, QUANTIDADE_COMERCIAL, VALOR_UNITARIO_COMERCIAL, "
                 "VALOR_BRUTO_PRODUTO, UNIDADE_TRIBUTAVEL, QUANTIDADE_TRIBUTAVEL, VALOR_UNITARIO_TRIBUTAVEL, "
                 "VALOR_DESCONTO, VALOR_OUTRAS_DESPESAS, VALOR_SUBTOTAL, VALOR_TOTAL, CEST, ORIGEM) "
@@ -116,10 +112,9 @@ void VendaGravacao::GravaItem(TNfeDetalheVO& item, int idEmpresa, const QString&
     i.finish();
 
     TNfeDetalheImpostoIcmsVO& icms = item.NfeDetalheImpostoIcmsVO;
-    QSqlQuery& t =
-        Prepara(m_icms, "INSERT INTO NFE_DETALHE_IMPOSTO_ICMS (ID_NFE_DETALHE, ORIGEM_MERCADORIA, "
-                        "CST_ICMS, MODALIDADE_BC_ICMS, ALIQUOTA_ICMS, BASE_CALCULO_ICMS, VALOR_ICMS) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ID");
+    QSqlQuery t = Prepara("INSERT INTO NFE_DETALHE_IMPOSTO_ICMS (ID_NFE_DETALHE, ORIGEM_MERCADORIA, "
+                          "CST_ICMS, MODALIDADE_BC_ICMS, ALIQUOTA_ICMS, BASE_CALCULO_ICMS, VALOR_ICMS) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ID");
     const QVariantList impostos = {id,
                                    icms.OrigemMercadoria,
                                    icms.CstIcms,
@@ -142,10 +137,10 @@ void VendaGravacao::GravaItem(TNfeDetalheVO& item, int idEmpresa, const QString&
 
 void VendaGravacao::ExcluiItem(const TNfeDetalheVO& item, int idEmpresa, const QString& tipoControleEstoque) {
     Transacao transacao(m_banco);
-    QSqlQuery& icms = Prepara(m_excluiIcms, "DELETE FROM NFE_DETALHE_IMPOSTO_ICMS WHERE ID_NFE_DETALHE = ?");
+    QSqlQuery icms = Prepara("DELETE FROM NFE_DETALHE_IMPOSTO_ICMS WHERE ID_NFE_DETALHE = ?");
     icms.bindValue(0, item.Id);
     Executa(icms);
-    QSqlQuery& detalhe = Prepara(m_excluiItem, "DELETE FROM NFE_DETALHE WHERE ID = ?");
+    QSqlQuery detalhe = Prepara("DELETE FROM NFE_DETALHE WHERE ID = ?");
     detalhe.bindValue(0, item.Id);
     Executa(detalhe);
     MovimentaEstoque(item.IdProduto, item.QuantidadeComercial, idEmpresa, tipoControleEstoque);
@@ -159,9 +154,8 @@ void VendaGravacao::MovimentaEstoque(int idProduto, double quantidade, int idEmp
     const QString soma = "UPDATE %1 SET QUANTIDADE_ESTOQUE = COALESCE(QUANTIDADE_ESTOQUE, 0) + "
                          "CAST(? AS DOUBLE PRECISION) WHERE %2";
     const bool porEmpresa = tipoControleEstoque == "D";
-    QSqlQuery& e = porEmpresa ? Prepara(m_estoqueEmpresa,
-                                        soma.arg("EMPRESA_PRODUTO", "ID_PRODUTO = ? AND ID_EMPRESA = ?"))
-                              : Prepara(m_estoque, soma.arg("PRODUTO", "ID = ?"));
+    QSqlQuery e = Prepara(porEmpresa ? soma.arg("EMPRESA_PRODUTO", "ID_PRODUTO = ? AND ID_EMPRESA = ?")
+                                     : soma.arg("PRODUTO", "ID = ?"));
     e.bindValue(0, quantidade);
     e.bindValue(1, idProduto);
     if (porEmpresa)

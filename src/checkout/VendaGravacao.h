@@ -29,12 +29,10 @@ public:
     void ExcluiItem(const TNfeDetalheVO& item, int idEmpresa, const QString& tipoControleEstoque);
 
 private:
-    QSqlQuery& Prepara(std::unique_ptr<QSqlQuery>& consulta, const QString& sql);
+    QSqlQuery Prepara(const QString& sql);
     static void Executa(QSqlQuery& consulta);
     void MovimentaEstoque(int idProduto, double quantidade, int idEmpresa,
                           const QString& tipoControleEstoque);
 
     QSqlDatabase m_banco;
-    std::unique_ptr<QSqlQuery> m_porGtin, m_porId, m_unidade, m_item, m_icms, m_estoque, m_estoqueEmpresa,
-        m_excluiItem, m_excluiIcms;
 };
