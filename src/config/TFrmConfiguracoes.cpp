@@ -74,6 +74,12 @@ QSqlQuery Executa(const QString& sql, const QVariantList& valores = {}) {
     return consulta;
 }
 
+// Codes of REGIME and AMBIENTE in the order of their choices.
+const QStringList& CodigosEscolha(Tipo tipo) {
+    static const QStringList regimes = {"1", "3"}, ambientes = {"2", "1"}, nenhum;
+    return tipo == Tipo::Regime ? regimes : tipo == Tipo::Ambiente ? ambientes : nenhum;
+}
+
 QString SemPrefixoCups(const QString& porta) {
     return porta.mid(int(strlen("cups:")));
 }
@@ -279,6 +285,38 @@ void TFrmConfiguracoes::AtualizaLogotipo(const QString& caminho) {
     m_logotipo = !caminho.isEmpty() && QFileInfo::exists(caminho) ? caminho : QString();
 }
 
+QStringList TFrmConfiguracoes::Escolhas(const QString& coluna) {
+    const Coluna* c = BuscaColuna(coluna);
+    if (c && c->tipo == Tipo::Regime)
+        return Regimes();
+    if (c && c->tipo == Tipo::Ambiente)
+        return Ambientes();
+    return Lista(coluna);
+}
+
+int TFrmConfiguracoes::Indice(const QString& coluna) const {
+    const Coluna* c = BuscaColuna(coluna);
+    if (!c)
+        return -1;
+    if (c->tipo == Tipo::Posicao)
+        return Valor(coluna).toInt();
+    if (c->tipo == Tipo::Regime || c->tipo == Tipo::Ambiente)
+        return CodigosEscolha(c->tipo).indexOf(Valor(coluna));
+    return Lista(coluna).indexOf(Valor(coluna));
+}
+
+void TFrmConfiguracoes::Escolhe(const QString& coluna, int indice) {
+    const Coluna* c = BuscaColuna(coluna);
+    if (!c || indice < 0 || indice >= Escolhas(coluna).size())
+        return;
+    if (c->tipo == Tipo::Posicao)
+        DefineValor(coluna, QString::number(indice));
+    else if (c->tipo == Tipo::Regime || c->tipo == Tipo::Ambiente)
+        DefineValor(coluna, CodigosEscolha(c->tipo).at(indice));
+    else
+        DefineValor(coluna, Lista(coluna).at(indice));
+}
+
 QString TFrmConfiguracoes::Valor(const QString& coluna) const {
     return m_valores.value(coluna.toUpper());
 }
@@ -291,8 +329,11 @@ void TFrmConfiguracoes::DefineValor(const QString& coluna, const QString& valor)
     if (m_valores.value(c->nome) == normalizado)
         return;
     m_valores[c->nome] = normalizado;
-    if (qstrcmp(c->nome, "ESCPOS") == 0)
+    if (qstrcmp(c->nome, "ESCPOS") == 0) {
         PreencheImpressoras();
+        if (!m_impressoras.contains(Valor("IMPRESSORA")))
+            m_valores["IMPRESSORA"].clear();
+    }
     emit Alterada();
     AvisaBibliotecaIndisponivel(c->nome, normalizado);
 }

@@ -70,9 +70,16 @@ public:
     // Reads every store into the controls.
     void FormShow();
 
+    // The choices of a choice control (lists, REGIME, AMBIENTE), the position of the
+    // column's value among them (-1 for none) and choosing by position.
+    static QStringList Escolhas(const QString& coluna);
+    int Indice(const QString& coluna) const;
+    void Escolhe(const QString& coluna, int indice);
+
     QString Valor(const QString& coluna) const;
     // Stores the control's value in the column's form; a library choice this system lacks
-    // is kept and the person is told.
+    // is kept and the person is told. Switching the printing mode re-fills the printer list
+    // and keeps the printer only when the new list has it.
     void DefineValor(const QString& coluna, const QString& valor);
 
     QString NumeroVenda() const { return m_numeroVenda; }

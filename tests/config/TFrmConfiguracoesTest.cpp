@@ -79,6 +79,34 @@ TEST_F(Configuracoes, AbreComOsValoresGuardados) {
     EXPECT_FALSE(tela.Impressora58mmHabilitada());
 }
 
+TEST_F(Configuracoes, EscolhasPorPosicaoTextoOuCodigo) {
+    tela.FormShow();
+    struct Caso {
+        const char* coluna;
+        int indice;
+        const char* valor;
+    } casos[] = {
+        {"REGIME", 0, "1"},
+        {"REGIME", 1, "3"},
+        {"AMBIENTE", 0, "2"},
+        {"AMBIENTE", 1, "1"},
+        {"TPGP", 22, "22"},
+        {"TPTEF", 2, "SEM TEF"},
+        {"MOD", 3, "mfe_Integrador_XML"},
+        {"PAGCODIGO", 3, "3"},
+    };
+    for (const Caso& c : casos) {
+        tela.Escolhe(c.coluna, c.indice);
+        EXPECT_EQ(tela.Valor(c.coluna), c.valor) << c.coluna;
+        EXPECT_EQ(tela.Indice(c.coluna), c.indice) << c.coluna;
+    }
+    EXPECT_EQ(TFrmConfiguracoes::Escolhas("AMBIENTE"), (QStringList{"Homologação", "Produção"}));
+    tela.Escolhe("TPGP", 23);
+    EXPECT_EQ(tela.Valor("TPGP"), "22");
+    tela.DefineValor("TPTEF", "OUTRO");
+    EXPECT_EQ(tela.Indice("TPTEF"), -1);
+}
+
 // Empty or unknown values open with the defaults the screen gives them.
 TEST_F(Configuracoes, ValoresVaziosOuDesconhecidos) {
     ambiente.Executa(
@@ -250,8 +278,14 @@ TEST_F(Configuracoes, ImpressoraDeRedeFicaNaLista) {
 
     tela.DefineValor("ESCPOS", "SIM");
     EXPECT_TRUE(tela.Impressoras().contains(rede));
+    EXPECT_EQ(tela.Valor("IMPRESSORA"), rede);
     EXPECT_NE(tela.Impressoras().value(0), "");
     EXPECT_TRUE(tela.GrupoEscPosHabilitado());
+
+    // A printer the other mode does not list is not kept.
+    tela.DefineValor("IMPRESSORA", "file:/tmp/cupom.txt");
+    tela.DefineValor("ESCPOS", "NAO");
+    EXPECT_EQ(tela.Valor("IMPRESSORA"), "");
 }
 
 TEST_F(Configuracoes, BibliotecasEVersaoTls) {
