@@ -16,4 +16,6 @@ void RegistraTelas() {
     PDV_USA_TELA(OperacoesView);
     PDV_USA_TELA(StatusOperacionalView);
     PDV_USA_TELA(ExtratoView);
+    PDV_USA_TELA(ConfiguracoesView);
+    PDV_USA_TELA(SelecionaCertificadoView);
 }
