@@ -2,9 +2,11 @@
 #include "checkout/dialogos/TFImportaNumero.h"
 #include "checkout/dialogos/TFImportaProduto.h"
 #include "checkout/dialogos/TFrmCarregaVendas.h"
+#include "checkout/dialogos/TFrmF3Dav.h"
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/Telas.h"
 #include "gui/checkout/dialogos/CarregaVendasView.h"
+#include "gui/checkout/dialogos/F3DavView.h"
 #include "gui/checkout/dialogos/ImportaProdutoView.h"
 
 #include <QApplication>
@@ -70,6 +72,27 @@ TEST_F(TesteComDemo, JanelaDoLoteMarcaComDuploClique) {
     EXPECT_EQ(selecao.data(Qt::CheckStateRole).toInt(), Qt::Checked);
     Tecla(janela, Qt::Key_F12);
     EXPECT_EQ(tela.PreVendasAgrupadas, QList<int>{1001});
+}
+
+TEST_F(TesteComBanco, JanelaDaListaDeDavEnterCarregaSoNumeroValido) {
+    TFrmF3Dav tela;
+    tela.FormShow();
+    F3DavView janela(tela);
+    janela.show();
+    QApplication::processEvents();
+    auto* numero = janela.findChild<QLineEdit*>("NumeroDAV");
+    EXPECT_EQ(janela.focusWidget(), numero);
+    Digita(*numero, "12|x");
+    Tecla(*numero, Qt::Key_Return);
+    EXPECT_EQ(tela.ModalResult(), Tela::mrNone);
+    EXPECT_EQ(janela.focusWidget(), numero);
+    EXPECT_EQ(numero->selectedText(), "12|x"); // ready to be typed over
+
+    auto* cancela = janela.findChild<QPushButton*>("btnCancela");
+    cancela->setFocus();
+    Tecla(*cancela, Qt::Key_Return); // Enter on Cancela cancels, it does not load
+    EXPECT_EQ(tela.ModalResult(), Tela::mrCancel);
+    EXPECT_TRUE(tela.DAV.isEmpty());
 }
 
 TEST_F(TesteComBanco, DialogoDeNumeroAbrePeloRegistroDeTelas) {

@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -105,6 +106,10 @@ void JanelaDialogo::AplicaCorJanela() {
 
 void JanelaDialogo::keyPressEvent(QKeyEvent* evento) {
     const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+    if (auto* botao = qobject_cast<QPushButton*>(focusWidget()); enter && botao) {
+        botao->click();
+        return;
+    }
     if (enter && focusWidget() && Enter(focusWidget()->objectName()))
         return;
     if (m_tela.TeclaPressionada(evento->key(), evento->modifiers()))
@@ -125,6 +130,10 @@ void JanelaDialogo::AplicaFoco() {
     if (m_tela.PedidosFoco() == m_focoAplicado)
         return;
     m_focoAplicado = m_tela.PedidosFoco();
-    if (QWidget* controle = findChild<QWidget*>(m_tela.Foco()))
-        controle->setFocus();
+    QWidget* controle = findChild<QWidget*>(m_tela.Foco());
+    if (!controle)
+        return;
+    controle->setFocus();
+    if (auto* campo = qobject_cast<QLineEdit*>(controle))
+        campo->selectAll();
 }

@@ -8,8 +8,9 @@ class QTableView;
 class TelaDialogo;
 
 // Base of the sale dialogs' windows: keys go to the view-model first, Enter to
-// the control that has the focus, the focus follows the view-model's requests,
-// and closing the window is the view-model's Esc.
+// the control that has the focus (a focused button is pressed), the focus follows
+// the view-model's requests (a text field gets its text selected), and closing the
+// window is the view-model's Esc.
 class JanelaDialogo : public QDialog {
     Q_OBJECT
 public:
