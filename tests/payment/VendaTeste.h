@@ -33,6 +33,10 @@ protected:
             venda.NfeDestinatarioVO.CpfCnpj = "52998224725";
         }
         GetSessao().VendaAtual = TVendaController::Insere(venda);
+        // The customer as the sale screen's identification leaves it.
+        GetSessao().VendaAtual->IdCliente = idCliente;
+        ambiente.Executa(ambiente.Local(), "UPDATE NFE_CABECALHO SET ID_CLIENTE = ? WHERE ID = ?",
+                         {idCliente, GetSessao().VendaAtual->Id});
         GetSessao().StatusCaixa = scVendaEmAndamento;
         return *GetSessao().VendaAtual;
     }
