@@ -20,22 +20,32 @@ struct TributosProduto {
     double PICMS = 0, PIS = 0, COFINS = 0, IMPOSTO = 0;
 };
 
-// A product that is not found gives empty and zero values.
-TributosProduto LeTributos(QSqlDatabase banco, const QString& gtin) {
-    QSqlQuery q(banco);
-    q.prepare(QStringLiteral("SELECT CFOP,CST,CSTPIS,PICMS,PIS,COFINS,IMPOSTO FROM PRODUTO WHERE GTIN=:p1"));
-    q.bindValue(QStringLiteral(":p1"), gtin);
-    TributosProduto t;
-    if (q.exec() && q.next()) {
-        t.CST = q.value(QStringLiteral("CST")).toString().trimmed();
-        t.CSTPIS = q.value(QStringLiteral("CSTPIS")).toString().trimmed();
-        t.PICMS = q.value(QStringLiteral("PICMS")).toDouble();
-        t.PIS = q.value(QStringLiteral("PIS")).toDouble();
-        t.COFINS = q.value(QStringLiteral("COFINS")).toDouble();
-        t.IMPOSTO = q.value(QStringLiteral("IMPOSTO")).toDouble();
+// The tax columns of the products, read by GTIN with one prepared statement; a product that
+// is not found gives empty and zero values.
+class TributosPorGTIN {
+public:
+    explicit TributosPorGTIN(QSqlDatabase banco) : m_q(banco) {
+        m_q.prepare(
+            QStringLiteral("SELECT CFOP,CST,CSTPIS,PICMS,PIS,COFINS,IMPOSTO FROM PRODUTO WHERE GTIN=:p1"));
     }
-    return t;
-}
+    TributosProduto Le(const QString& gtin) {
+        m_q.bindValue(QStringLiteral(":p1"), gtin);
+        TributosProduto t;
+        if (m_q.exec() && m_q.next()) {
+            t.CST = m_q.value(QStringLiteral("CST")).toString().trimmed();
+            t.CSTPIS = m_q.value(QStringLiteral("CSTPIS")).toString().trimmed();
+            t.PICMS = m_q.value(QStringLiteral("PICMS")).toDouble();
+            t.PIS = m_q.value(QStringLiteral("PIS")).toDouble();
+            t.COFINS = m_q.value(QStringLiteral("COFINS")).toDouble();
+            t.IMPOSTO = m_q.value(QStringLiteral("IMPOSTO")).toDouble();
+        }
+        m_q.finish();
+        return t;
+    }
+
+private:
+    QSqlQuery m_q;
+};
 
 void AplicaRegime(CFe& cfe, const QString& regime) {
     if (regime == QLatin1String("1"))
@@ -74,8 +84,8 @@ void AplicaPISCOFINS(CFe::Imposto& imposto, const TributosProduto& t, double bas
     imposto.cofins.vCOFINS = base * t.COFINS / 100;
 }
 
-void AdicionaItem(CFe& cfe, const TNfeDetalheVO& item, QSqlDatabase banco) {
-    const TributosProduto t = LeTributos(banco, item.Gtin);
+void AdicionaItem(CFe& cfe, const TNfeDetalheVO& item, TributosPorGTIN& tributos) {
+    const TributosProduto t = tributos.Le(item.Gtin);
     CFe::Det& det = cfe.AdicionaItem();
     CFe::Prod& p = det.prod;
     p.cProd = item.Gtin;
@@ -108,6 +118,7 @@ void AdicionaPagamentos(CFe& cfe, const TNfeCabecalhoVO& venda, QSqlDatabase ban
         if (q.exec() && q.next())
             cfe.pgto.MPs.append(
                 {CodigoMeioPagamento(q.value(QStringLiteral("DESCRICAO")).toString()), pagamento->Valor, 0});
+        q.finish();
     }
 }
 
@@ -162,8 +173,9 @@ void MontaCFeVenda(CFe& cfe, const TNfeCabecalhoVO& venda, const DadosCFeVenda& 
     cfe.entrega = {d.Logradouro, d.Numero, d.Complemento, d.Bairro, d.NomeMunicipio, QString(), d.Uf};
 
     double lei12741 = 0;
+    TributosPorGTIN tributos(banco);
     for (const auto& item : venda.ListaNfeDetalheVO) {
-        AdicionaItem(cfe, *item, banco);
+        AdicionaItem(cfe, *item, tributos);
         lei12741 += cfe.det.last().imposto.vItem12741;
     }
     cfe.total.vDescSubtot = venda.ValorDesconto.ToDouble();
