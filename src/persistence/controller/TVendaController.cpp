@@ -42,11 +42,13 @@ std::unique_ptr<TNfeCabecalhoVO> TVendaController::Insere(const TNfeCabecalhoVO&
     Transacao transacao(Conexao());
     const int chave = TVornORM::Inserir(venda);
     if (!venda.NfeDestinatarioVO.CpfCnpj.isEmpty()) {
+        // The screens put the customer's key in the recipient; the recipient row gets a key of its own,
+        // so the same customer can be on any number of sales.
         TNfeDestinatarioVO destinatario = venda.NfeDestinatarioVO;
+        const int cliente = destinatario.Id;
+        destinatario.Id = 0;
         destinatario.IdNfeCabecalho = chave;
         TVornORM::Inserir(destinatario);
-        const TNfeCabecalhoVO* atual = GetSessao().VendaAtual.get();
-        const int cliente = atual ? atual->NfeDestinatarioVO.Id : destinatario.Id;
         TVornORM::ComandoSQL("UPDATE NFE_CABECALHO SET ID_CLIENTE=?,CNPJ=? WHERE ID=?",
                              {cliente, destinatario.CpfCnpj, chave});
     }
