@@ -90,6 +90,27 @@ TEST_F(ImportaCliente, DoParcelamentoConfereODocumentoEPreencheODestinatario) {
     EXPECT_EQ(destinatario.CpfCnpj, "52998224725");
 }
 
+TEST_F(ImportaCliente, PesquisaDoParcelamentoDevolveNomeEDocumento) {
+    GetSessao().VendaAtual = std::make_unique<TNfeCabecalhoVO>();
+    ambiente.interacao.telas["TFImportaCliente"] = [](QObject& tela) {
+        auto& pesquisa = static_cast<TFImportaCliente&>(tela);
+        EXPECT_EQ(pesquisa.Origem, TFImportaCliente::OrigemPesquisa::Parcelamento);
+        Escolhe(pesquisa, "MERCADO BOM PRECO LTDA");
+        return pesquisa.ModalResult();
+    };
+    QString nome, documento;
+    EXPECT_TRUE(TFImportaCliente::PesquisaParaParcelamento(nome, documento));
+    EXPECT_EQ(nome, "MERCADO BOM PRECO LTDA");
+    EXPECT_EQ(documento, "11222333000181");
+    EXPECT_EQ(GetSessao().VendaAtual->NfeDestinatarioVO.Id, 10);
+
+    ambiente.interacao.telas["TFImportaCliente"] = [](QObject& tela) {
+        static_cast<TFImportaCliente&>(tela).Cancela();
+        return int(Tela::mrCancel);
+    };
+    EXPECT_FALSE(TFImportaCliente::PesquisaParaParcelamento(nome, documento));
+}
+
 TEST_F(ImportaCliente, IdentificacaoRecusaDocumentoComPontuacaoOuLetras) {
     TFIdentificaCliente dialogo;
     EXPECT_EQ(dialogo.Foco(), "editCpfCnpj");

@@ -1,6 +1,7 @@
 #include "checkout/dialogos/TFImportaCliente.h"
 
 #include "Util/Biblioteca.h"
+#include "Util/Interacao.h"
 #include "app/Contexto.h"
 #include "checkout/dialogos/ApoioDialogos.h"
 #include "checkout/dialogos/SessaoDialogos.h"
@@ -20,6 +21,16 @@ TFImportaCliente::TFImportaCliente(QObject* pai)
       Grade({{"NOME", "RAZÃO SOCIAL", {}}, {"SITUACAO", "SITUACAO", {}}, {"CPF_CNPJ", "CPF/CNPJ", {}}}) {
     Localiza();
     PedeFoco("EditLocaliza");
+}
+
+bool TFImportaCliente::PesquisaParaParcelamento(QString& nome, QString& cpfCnpj) {
+    TFImportaCliente pesquisa;
+    pesquisa.Origem = OrigemPesquisa::Parcelamento;
+    if (GetInteracao().AbreTelaModal(pesquisa) != mrOk)
+        return false;
+    nome = pesquisa.Nome;
+    cpfCnpj = pesquisa.CpfCnpj;
+    return true;
 }
 
 void TFImportaCliente::DefineLocaliza(const QString& texto) {

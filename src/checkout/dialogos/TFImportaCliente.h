@@ -17,6 +17,10 @@ public:
 
     explicit TFImportaCliente(QObject* pai = nullptr);
 
+    // "Pesquisa de Clientes" of the installment screen: opens the search from there
+    // and gives the chosen customer's name and CPF/CNPJ; false when none was taken.
+    static bool PesquisaParaParcelamento(QString& nome, QString& cpfCnpj);
+
     OrigemPesquisa Origem = OrigemPesquisa::IdentificaCliente;
 
     GradePesquisa Grade;
