@@ -16,6 +16,16 @@ QString Data(const QDate& data) {
     return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+void ConsultaDispositivo(SAT& sat) {
+    try {
+        const RespostaSAT& resposta = sat.ConsultarStatusOperacional();
+        if (resposta.codigoDeRetorno != 10000)
+            MensagemAviso(resposta.Descricao(), QStringLiteral("Aviso do sistema"), true);
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromStdString(e.what()), QStringLiteral("Aviso do sistema"), true);
+    }
+}
+
 } // namespace
 
 QString TFStatusOperacional::Linhas(const StatusSAT& s) {
@@ -49,15 +59,9 @@ void TFStatusOperacional::FormActivate() {
     m_memo.clear();
     emit Alterada();
     SAT& sat = FDataModule().ACBrSAT1;
-    try {
-        if (!sat.Inicializado())
-            GetEmissorFiscal().ConfiguraSAT();
-        const RespostaSAT& resposta = sat.ConsultarStatusOperacional();
-        if (resposta.codigoDeRetorno != 10000)
-            MensagemAviso(resposta.Descricao(), QStringLiteral("Aviso do sistema"), true);
-    } catch (const std::exception& e) {
-        MensagemAviso(QString::fromStdString(e.what()), QStringLiteral("Aviso do sistema"), true);
-    }
+    // A configuration that fails has shown its reason already.
+    if (sat.Inicializado() || GetEmissorFiscal().ConfiguraSAT())
+        ConsultaDispositivo(sat);
     m_memo = Linhas(sat.Status);
     emit Alterada();
 }
