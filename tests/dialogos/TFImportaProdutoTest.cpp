@@ -131,3 +131,15 @@ TEST_F(ImportaProduto, OrdenaPeloTituloDaColuna) {
     EXPECT_EQ(Nomes().first(), "CERVEJA ARTESANAL IPA 500ML");
     EXPECT_EQ(dialogo.Grade.data(dialogo.Grade.index(0, valor)).toString(), "24,90");
 }
+
+TEST_F(ImportaProduto, LinhasListradasNaCorDaGradeDasConfiguracoes) {
+    dialogo.FormShow();
+    const auto cor = [this](int linha) {
+        return dialogo.Grade.index(linha, 0).data(Qt::BackgroundRole).value<QColor>();
+    };
+    EXPECT_EQ(cor(0), QColor(0xE8, 0xF3, 0xFF)); // GRID 16774120 is 0x00FFF3E8: blue, green, red
+    EXPECT_EQ(cor(1), QColor(Qt::white));
+    EXPECT_EQ(CorWindows("255"), QColor(Qt::red));
+    EXPECT_FALSE(CorWindows("clBtnFace").isValid());
+    EXPECT_FALSE(CorWindows(-16777201).isValid());
+}
