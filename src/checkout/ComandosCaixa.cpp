@@ -13,13 +13,17 @@
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "cash/TFLoginGerenteSupervisor.h"
+#include "cash/TFMovimentoAberto.h"
+#include "cash/TFrmFuncoes.h"
 #include "checkout/DispositivosCaixa.h"
 #include "checkout/TFSenhaDiaria.h"
 #include "checkout/dialogos/TFrmOperacoes.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
+#include "config/TFrmConfiguracoes.h"
 #include "config/TParametrosSistema.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/TFStatusOperacional.h"
 #include "persistence/Transacao.h"
 
 #include <QHostInfo>
@@ -279,8 +283,11 @@ void ComandosCaixa::MenuPrincipal() {
         return;
     sessao.MenuAberto = snSim;
     m_caixa.HabilitaControlesVenda(false);
-    if (LoginGerente("Gerente - dados incorretos."))
-        AvisoNaoInstalado("O Menu Principal");
+    if (LoginGerente("Gerente - dados incorretos.")) {
+        TFrmFuncoes funcoes;
+        funcoes.TelaPadrao = [this] { m_caixa.TelaPadrao(); };
+        GetInteracao().AbreTelaModal(funcoes);
+    }
     FechaMenu();
 }
 
@@ -309,11 +316,17 @@ void ComandosCaixa::FechaMenu() {
     m_caixa.labelMensagens = m_caixa.UltimaMensagem;
     GetSessao().MenuAberto = snNao;
     m_caixa.HabilitaControlesVenda(true);
-    emit m_caixa.Alterada();
+    FocaLinhaDeCodigo(m_caixa);
 }
 
 void ComandosCaixa::StatusFiscal() {
-    AvisoNaoInstalado("A consulta de status do equipamento fiscal");
+    const QString aplicacao = ColunaConfiguracao("APLICACAO");
+    if (aplicacao != "SAT" && aplicacao != "MFE") {
+        AvisoNaoInstalado("A consulta de status do serviço da NFC-e");
+        return;
+    }
+    TFStatusOperacional status;
+    GetInteracao().AbreTelaModal(status);
 }
 
 void ComandosCaixa::Mesas() {
@@ -329,7 +342,7 @@ void ComandosCaixa::AvisoNaoInstalado(const QString& funcao) {
 }
 
 void ComandosCaixa::AbreConfiguracoes() {
-    AvisoNaoInstalado("O cadastro de configurações do PDV");
+    TFrmConfiguracoes::Exibe();
 }
 
 void ComandosCaixa::SairDoSistema() {
@@ -429,7 +442,13 @@ void ComandosCaixa::TickMovimentoAberto() {
     m_timerMovimento.stop();
     if (!GetSessao().Movimento)
         return;
-    AvisoNaoInstalado("A confirmação do movimento aberto");
+    TFMovimentoAberto confirmacao;
+    confirmacao.FormShow();
+    if (GetInteracao().AbreTelaModal(confirmacao) != Tela::mrOk) {
+        EncerraAplicacao();
+        return;
+    }
+    FocaLinhaDeCodigo(m_caixa);
 }
 
 void ComandosCaixa::TickIntegracao() {

@@ -53,8 +53,8 @@ QString PortaImpressoraFiscal() {
     return consulta.value(0).toString().trimmed();
 }
 
-// The screen's focus setter is for the screen and its helpers; the devices only ever
-// hand the focus back to the code line.
+// The screen's focus setter is for the screen and its helpers; the commands and the
+// devices only ever hand the focus back to the code line.
 struct FocoDaTela : Tela {
     static void CodigoEmFoco(TFCaixa& caixa) { (caixa.*(&FocoDaTela::DefineFoco))("editCodigo"); }
 };
@@ -122,6 +122,10 @@ void ArquivoBalanca::GravaBalanca(const QString& caminho, const ConfiguracaoBala
     ini.EscreveInteiro(SecaoBalanca, "Hands", balanca.Hands);
     ini.EscreveTexto(SecaoBalanca, "Usa", balanca.Usa);
     ini.Salva();
+}
+
+void FocaLinhaDeCodigo(TFCaixa& caixa) {
+    FocoDaTela::CodigoEmFoco(caixa);
 }
 
 void CarregaConfiguracaoGaveta() {
@@ -235,7 +239,7 @@ bool DispositivosCaixa::LeBalanca() {
         return false;
     }
     m_caixa.editCodigo.clear();
-    FocoDaTela::CodigoEmFoco(m_caixa);
+    FocaLinhaDeCodigo(m_caixa);
     emit m_caixa.Alterada();
     return true;
 }
@@ -267,7 +271,7 @@ void DispositivosCaixa::ACBrBAL1LePeso(double peso, const QString&) {
     if (peso > 0) {
         c.labelMensagens = "Leitura da Balança OK !";
         c.EditQuantidade = FormatFloat("##0.000", peso);
-        FocoDaTela::CodigoEmFoco(c);
+        FocaLinhaDeCodigo(c);
     } else {
         switch (static_cast<int>(std::trunc(peso))) {
         case -10:

@@ -227,6 +227,53 @@ TEST_F(ComandosTeste, MenuPrincipalPedeGerenteEVoltaAoNormal) {
     EXPECT_EQ(caixa.labelMensagens, "Caixa Livre");
 }
 
+TEST_F(ComandosTeste, MenuPrincipalComGerenteAbreOMenuDeFuncoes) {
+    RespondeLogin("chefe", "chave");
+    ambiente.interacao.telas["TFrmFuncoes"] = [](QObject& t) {
+        EXPECT_EQ(GetSessao().MenuAberto, snSim);
+        static_cast<Tela&>(t).Fecha(Tela::mrCancel);
+        return int(Tela::mrCancel);
+    };
+    caixa.TeclaPressionada(Qt::Key_F2, Qt::NoModifier);
+    EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList({"TFLoginGerenteSupervisor", "TFrmFuncoes"}));
+    EXPECT_EQ(GetSessao().MenuAberto, snNao);
+    EXPECT_EQ(caixa.Foco(), "editCodigo");
+}
+
+TEST_F(ComandosTeste, StatusPelaAplicacaoFiscal) {
+    ambiente.interacao.telas["TFStatusOperacional"] = [](QObject&) { return int(Tela::mrCancel); };
+    caixa.TeclaPressionada(Qt::Key_F4, Qt::NoModifier); // the demo store issues CF-e through a SAT
+    EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList({"TFStatusOperacional"}));
+
+    ambiente.Executa(ambiente.Local(), "UPDATE NFCE_CONFIGURACAO SET APLICACAO='NFCE'");
+    caixa.TeclaPressionada(Qt::Key_F4, Qt::NoModifier);
+    EXPECT_EQ(ambiente.interacao.telasAbertas.size(), 1);
+    EXPECT_EQ(ambiente.interacao.janelas.size(), 1u);
+}
+
+TEST_F(ComandosTeste, MovimentoAbertoNoInicioPedeConfirmacao) {
+    ambiente.Executa(
+        ambiente.Local(),
+        "INSERT INTO NFCE_MOVIMENTO (ID, ID_NFCE_CAIXA, ID_NFCE_OPERADOR, ID_NFCE_TURNO, ID_EMPRESA, "
+        "DATA_ABERTURA, HORA_ABERTURA, STATUS_MOVIMENTO) VALUES (70, 1, 50, 1, 1, '2026-03-05', "
+        "'08:00:00', 'A')");
+    ambiente.interacao.telas["TFMovimentoAberto"] = [](QObject&) { return int(Tela::mrCancel); };
+    caixa.FormShow();
+    EXPECT_TRUE(Comandos().TimerMovimentoAtivo());
+    Comandos().TickMovimentoAberto();
+    EXPECT_FALSE(Comandos().TimerMovimentoAtivo());
+    EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList({"TFMovimentoAberto"}));
+    EXPECT_NE(caixa.ModalResult(), Tela::mrNone); // cancelled: the program ends
+}
+
+TEST_F(ComandosTeste, SemMovimentoAbertoOTimerSoSeDesliga) {
+    caixa.FormShow();
+    Comandos().TickMovimentoAberto();
+    EXPECT_FALSE(Comandos().TimerMovimentoAtivo());
+    EXPECT_TRUE(ambiente.interacao.telasAbertas.isEmpty());
+    EXPECT_EQ(caixa.ModalResult(), Tela::mrNone);
+}
+
 TEST_F(ComandosTeste, MenuJaAbertoNaoAbreOutro) {
     GetSessao().MenuAberto = snSim;
     caixa.TeclaPressionada(Qt::Key_F2, Qt::NoModifier);
