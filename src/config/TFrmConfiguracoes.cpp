@@ -3,6 +3,8 @@
 #include "Util/Biblioteca.h"
 #include "Util/Interacao.h"
 #include "app/Contexto.h"
+#include "checkout/TForm5.h"
+#include "checkout/TFrmGaveta.h"
 #include "config/ArquivoIni.h"
 #include "config/CertificadoA1.h"
 #include "config/Segredo.h"
@@ -491,6 +493,26 @@ void TFrmConfiguracoes::GravaParamIni() const {
     ini.EscreveTexto("DADOS", "NUMEROECF", Valor("NCAIXA"));
     ini.EscreveTexto("CAIXA", "CAIXA", "CAIXA" + Valor("NCAIXA"));
     ini.Salva();
+}
+
+void TFrmConfiguracoes::ConfiguraGaveta() {
+    try {
+        TFrmGaveta gaveta;
+        gaveta.FormCreate();
+        GetInteracao().AbreTelaModal(gaveta);
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), "Aviso do sistema", true);
+    }
+}
+
+void TFrmConfiguracoes::ConfiguraBalanca() {
+    try {
+        TForm5 balanca;
+        balanca.FormCreate();
+        GetInteracao().AbreTelaModal(balanca);
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), "Aviso do sistema", true);
+    }
 }
 
 void TFrmConfiguracoes::InsereLogotipo() {

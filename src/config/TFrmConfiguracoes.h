@@ -110,6 +110,9 @@ public:
     // the database stores change together or not at all.
     void SalvarConfiguracoes();
 
+    // "Configura Gaveta" and "Configura Balança": their settings screens, modally.
+    void ConfiguraGaveta();
+    void ConfiguraBalanca();
     void InsereLogotipo();
     void RemoveLogotipo();
     void TesteImpressao();

@@ -324,6 +324,14 @@ TEST_F(Configuracoes, Logotipo) {
     EXPECT_EQ(tela.Logotipo(), "");
 }
 
+TEST_F(Configuracoes, AbreAsTelasDeGavetaEBalanca) {
+    for (const char* classe : {"TFrmGaveta", "TForm5"})
+        ambiente.interacao.telas[classe] = [](QObject&) { return int(Tela::mrCancel); };
+    tela.ConfiguraGaveta();
+    tela.ConfiguraBalanca();
+    EXPECT_EQ(ambiente.interacao.telasAbertas, (QStringList{"TFrmGaveta", "TForm5"}));
+}
+
 TEST_F(Configuracoes, TesteDeImpressaoNaPortaArquivo) {
     const QString arquivo = ambiente.Pasta() + "teste.prn";
     tela.FormShow();

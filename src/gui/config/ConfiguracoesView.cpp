@@ -106,8 +106,8 @@ QWidget* ConfiguracoesView::AbaSat() {
     auto* comandos = new QHBoxLayout;
     comandos->addWidget(Indisponivel("Ativar SAT"));
     comandos->addWidget(Indisponivel("Associar Assinatura"));
-    comandos->addWidget(Indisponivel("Configura Gaveta"));
-    comandos->addWidget(Indisponivel("Configura Balança"));
+    comandos->addWidget(Botao("Configura Gaveta", [this] { m_tela.ConfiguraGaveta(); }));
+    comandos->addWidget(Botao("Configura Balança", [this] { m_tela.ConfiguraBalanca(); }));
     comandos->addStretch();
     form->addRow(comandos);
     return pagina;
