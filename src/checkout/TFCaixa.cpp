@@ -7,6 +7,7 @@
 #include "checkout/VendaGravacao.h"
 #include "config/TFDataModuleConexao.h"
 #include "etiqueta/DecodificadorEtiqueta.h"
+#include "fiscal/EmissorFiscal.h"
 
 #include <QColor>
 #include <QSqlQuery>
@@ -130,6 +131,11 @@ TFCaixa::TFCaixa(QObject* pai)
     connect(&cdsProd, &QAbstractItemModel::rowsInserted, this, contaLinhas);
     connect(&cdsProd, &QAbstractItemModel::rowsRemoved, this, contaLinhas);
     connect(&cdsProd, &QAbstractItemModel::modelReset, this, contaLinhas);
+    // A sale issued or ended by the fiscal side: back to the idle screen.
+    connect(&GetEmissorFiscal(), &EmissorFiscal::VendaEncerrada, this, [this] {
+        GetSessao().StatusCaixa = scAberto;
+        TelaPadrao();
+    });
 }
 
 ComandosCaixa& TFCaixa::Comandos() {

@@ -2,12 +2,15 @@
 
 #include "checkout/VendaComum.h" // first: see there
 
+#include "Util/Interacao.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "checkout/TFCaixa.h"
 #include "checkout/VendaGravacao.h"
 #include "config/BancoFirebird.h"
 #include "config/TFDataModuleConexao.h"
+#include "fiscal/EmissorFiscal.h"
+#include "payment/TFEfetuaPagamento.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -282,5 +285,16 @@ void TFCaixa::CompletaVendaSemChave() {
 }
 
 void TFCaixa::AbrePagamento() {
-    Mensagem("A tela de pagamento não está instalada nesta versão do sistema.");
+    TFEfetuaPagamento pagamento(this);
+    pagamento.FormaPagamentoDAV = FormaPagamentoDAV;
+    pagamento.ConcluiEncerramentoVenda = [&pagamento] {
+        EmissorFiscal& emissor = GetEmissorFiscal();
+        emissor.ObservacaoVenda = pagamento.ObservacaoVenda;
+        emissor.ConcluiEncerramentoVenda(*GetSessao().VendaAtual);
+        return emissor.UltimoDocumentoOk;
+    };
+    pagamento.FormShow();
+    GetInteracao().AbreTelaModal(pagamento);
+    if (pagamento.Finalizada())
+        TelaPadrao();
 }

@@ -1,5 +1,7 @@
 #include "CaixaTeste.h"
 
+#include "payment/TFEfetuaPagamento.h"
+
 #include <QSqlQuery>
 
 // Pre-sales loaded from the back office, stored sales rebuilt on the screen.
@@ -113,6 +115,7 @@ TEST_F(Carga, VendaGravadaSemChaveECompletadaAoEncerrar) {
     Venda().CodigoNumerico.clear();
     ambiente.Executa(ambiente.Local(), "UPDATE NFE_NUMERO SET NUMERO = 41");
 
+    Responde<TFEfetuaPagamento>([](TFEfetuaPagamento&) { return int(Tela::mrCancel); });
     caixa->IniciaEncerramentoVenda();
     QSqlQuery q(ambiente.Local());
     q.prepare("SELECT CODIGO_NUMERICO, NUMERO, AMBIENTE, CHAVE_ACESSO, ID_VENDEDOR FROM NFE_CABECALHO WHERE "

@@ -3,6 +3,7 @@
 #include "checkout/VendaChave.h"
 #include "checkout/dialogos/TFDescontoAcrescimo.h"
 #include "checkout/dialogos/TFIdentificaCliente.h"
+#include "payment/TFEfetuaPagamento.h"
 
 using VendaNaTela = CaixaTeste;
 
@@ -256,8 +257,14 @@ TEST_F(VendaNaTela, AcimaDeTresMilExigeOCliente) {
     EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList{"TFIdentificaCliente"});
 
     caixa->AplicaDescontoOuAcrescimo(int(OperacaoDescontoAcrescimo::DescontoDinheiro), 0.01);
+    Responde<TFEfetuaPagamento>([](TFEfetuaPagamento& pagamento) {
+        EXPECT_EQ(pagamento.TotaisPagamento().TotalVenda, 3000.00);
+        EXPECT_EQ(pagamento.TotaisPagamento().Desconto, 0.01);
+        return int(Tela::mrCancel);
+    });
     caixa->IniciaEncerramentoVenda();
-    EXPECT_FALSE(ambiente.interacao.Mensagens().last().startsWith("Para Vendas"));
+    EXPECT_EQ(ambiente.interacao.telasAbertas.last(), "TFEfetuaPagamento");
+    EXPECT_EQ(GetSessao().StatusCaixa, scVendaEmAndamento);
 }
 
 TEST_F(VendaNaTela, SemVendaNaoHaoQueEncerrar) {
