@@ -12,6 +12,7 @@ struct ConfiguracaoExtrato {
     bool MostraPreview = false; // report form: preview instead of printing
     QString Impressora;         // printer name (report form) or port
     QString Logo;               // an existing picture file, else empty
+    QString Sistema;            // the software-identification line at the foot
     int CasasQuantidade = 3;
     QString MascaraQuantidade = QStringLiteral("#,###0.000");
     // Paper and margins of the report form, in millimetres.

@@ -144,20 +144,11 @@ void LeGeometria(ConfiguracaoExtrato& e, const LinhaConfiguracao& linha) {
         const double direita = LeNumero(linha.Texto("DIREITA"));
         const double fundo = LeNumero(linha.Texto("FUNDO"));
         if (largura > 0 || topo > 0 || esquerda > 0 || direita > 0 || fundo > 0) {
-            e = {e.ESCPOS,
-                 e.ImprimeEmUmaLinha,
-                 e.QRCodeLateral,
-                 e.ChaveEmUmaLinha,
-                 e.MostraPreview,
-                 e.Impressora,
-                 e.Logo,
-                 e.CasasQuantidade,
-                 e.MascaraQuantidade,
-                 double(largura),
-                 topo,
-                 fundo,
-                 esquerda,
-                 direita};
+            e.Largura = largura;
+            e.Topo = topo;
+            e.Fundo = fundo;
+            e.Esquerda = esquerda;
+            e.Direita = direita;
             return;
         }
     } catch (const std::exception&) {
@@ -190,6 +181,7 @@ void ConfiguraExtrato(ConfiguracaoFiscal& c, const LinhaConfiguracao& linha) {
     e.ChaveEmUmaLinha = true;
     e.ImprimeEmUmaLinha = linha.Sim("IMPLINHA");
     e.MostraPreview = linha.Sim("MOSTRAIMPRESSAO");
+    e.Sistema = QStringLiteral(PDV_SITE_FABRICANTE);
 }
 
 void ConfiguraCertificado(ConfiguracaoNFCe& n, const LinhaConfiguracao& linha) {

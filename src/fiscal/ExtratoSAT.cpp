@@ -211,8 +211,10 @@ QString Texto(const CFe& cfe, const ConfiguracaoExtrato& config, int colunas, bo
     t += Totais(cfe, colunas, resumido) + u'\n';
     if (!resumido)
         t += Observacoes(cfe, colunas) + u'\n';
-    return t + Rodape(cfe.ide.nserieSAT, cfe.ide.dEmi, cfe.ide.hEmi, cfe.Chave(), cfe.DadosQRCode()) +
-           QStringLiteral("</corte_total>");
+    t += Rodape(cfe.ide.nserieSAT, cfe.ide.dEmi, cfe.ide.hEmi, cfe.Chave(), cfe.DadosQRCode());
+    if (!config.Sistema.isEmpty())
+        t += QStringLiteral("<c>") + config.Sistema + QStringLiteral("</c>\n");
+    return t + QStringLiteral("</corte_total>");
 }
 
 QString TextoCancelamento(const CFe& venda, const CFeCanc& cancelamento, int colunas) {

@@ -4,3 +4,8 @@
 #ifndef PDV_TELEFONE_SUPORTE
 #define PDV_TELEFONE_SUPORTE "Suporte: consulte o revendedor do sistema"
 #endif
+
+// The software-identification line at the foot of the receipts (the maker's web address).
+#ifndef PDV_SITE_FABRICANTE
+#define PDV_SITE_FABRICANTE ""
+#endif
