@@ -3,6 +3,7 @@
 #include "AmbienteTeste.h"
 #include "cash/PersistenciaCaixa.h"
 #include "cash/TFLoginGerenteSupervisor.h"
+#include "config/TFDataModuleConexao.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -19,6 +20,7 @@ protected:
         Operador("sara", "2222", "S", "NAO");
         Operador("beto", "3333", "O", "NAO");
         GetSessao().PopulaObjetosPrincipais();
+        FDataModuleConexao().CarregaParametrosIniciais();
     }
 
     QString Recibo() const { return ambiente.Pasta() + "recibo.txt"; }
@@ -57,18 +59,18 @@ protected:
             {IdOperador("ana"), IdOperador("ana"), ambiente.relogio.Hoje(), fundo, status});
         const int id = ambiente.Valor(ambiente.Local(), "SELECT MAX(ID) FROM NFCE_MOVIMENTO").toInt();
         if (fundo > 0)
-            Suprimento(id, fundo);
+            GravaSuprimento(id, fundo);
         GetSessao().PopulaObjetosPrincipais();
         return id;
     }
-    void Suprimento(int movimento, double valor) {
+    void GravaSuprimento(int movimento, double valor) {
         ambiente.Executa(
             ambiente.Local(),
             "INSERT INTO NFCE_SUPRIMENTO (ID_NFCE_MOVIMENTO, DATA_SUPRIMENTO, VALOR, OBSERVACAO) "
             "VALUES (?, ?, ?, 'Abertura do Caixa')",
             {movimento, ambiente.relogio.Hoje(), valor});
     }
-    void Sangria(int movimento, double valor) {
+    void GravaSangria(int movimento, double valor) {
         ambiente.Executa(ambiente.Local(),
                          "INSERT INTO NFCE_SANGRIA (ID_NFCE_MOVIMENTO, DATA_SANGRIA, VALOR, OBSERVACAO) "
                          "VALUES (?, ?, ?, 'SANGRIA')",

@@ -194,7 +194,7 @@ protected:
 
 TEST_F(Fechamento, RelatorioDoExemploLinhaALinha) {
     const int id = AbreSessao(50);
-    Sangria(id, 30);
+    GravaSangria(id, 30);
     Venda(id, 3, 20, {{1, 120}}); // cash 100,00 paid with 120,00
     Venda(id, 3, 0, {{3, 50}});   // card
     Venda(id, 0, 0, {{1, 999}});  // never issued
