@@ -29,6 +29,7 @@ namespace {
 QFormLayout* Formulario(QWidget* pagina) {
     auto* form = new QFormLayout(pagina);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
     return form;
 }
 
@@ -94,7 +95,7 @@ QWidget* ConfiguracoesView::AbaSat() {
     form->addRow("CNPJ Cliente", Texto("CNPJCLIENTE"));
     form->addRow("Insc. Estadual Cliente", Texto("IECLIENTE"));
     form->addRow("Insc. Municipal Cliente", Texto("IMCLIENTE"));
-    form->addRow("Chave de Ativação", Texto("CHAVEATIVACAO", true));
+    form->addRow("Chave de Ativação", Texto("CHAVEATIVACAO"));
     form->addRow("Nº Caixa", Texto("NCAIXA"));
     form->addRow("Assinatura (344 Caracteres)", TextoLongo("ASSINATURA"));
     form->addRow("Regime Empresa", Escolha("REGIME"));
@@ -380,6 +381,7 @@ QComboBox* ConfiguracoesView::Impressoras() {
 
 QWidget* ConfiguracoesView::ComBotao(QWidget* campo, QWidget* botao) {
     auto* linha = new QWidget(this);
+    linha->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(linha);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(campo, 1);
