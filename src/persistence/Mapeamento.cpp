@@ -79,7 +79,7 @@ QVariant ParaVariant(const QDateTime& v) {
 
 namespace {
 [[noreturn]] void Falha(const QVariant& v, const QString& nome) {
-    throw ErroConversao(
+    throw ErroMapeamento(
         QString("Valor \"%1\" inválido para a propriedade %2").arg(v.toString(), nome).toStdString());
 }
 } // namespace

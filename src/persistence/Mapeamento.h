@@ -47,7 +47,7 @@ struct TFormatter {
 // How a property keeps its value; the ORM writes and reads each kind by its own rule.
 enum class TipoValor { Inteiro, Inteiro64, Texto, Decimal, Moeda, Data };
 
-class ErroConversao : public std::runtime_error {
+class ErroMapeamento : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -178,7 +178,7 @@ QVariant ParaVariant(Currency v);
 QVariant ParaVariant(const QDateTime& v);
 
 // Conversions from a row or JSON value; a value that cannot be read as the
-// property's type raises ErroConversao naming the property.
+// property's type raises ErroMapeamento naming the property.
 void DeVariant(const QVariant& v, int& destino, const QString& nome);
 void DeVariant(const QVariant& v, qint64& destino, const QString& nome);
 void DeVariant(const QVariant& v, QString& destino, const QString& nome);

@@ -135,7 +135,7 @@ std::unique_ptr<TVO> TJSonVO::JSONToObject(const QJsonValue& json) {
     const QString classe = json.toObject().value("type").toString();
     const Mapeamento* mapa = MapaDaClasse(classe);
     if (!mapa)
-        throw ErroConversao(("Classe desconhecida no JSON: " + classe).toStdString());
+        throw ErroMapeamento(("Classe desconhecida no JSON: " + classe).toStdString());
     std::unique_ptr<TVO> objeto = mapa->cria();
     LeJSON(*objeto, json.toObject());
     return objeto;

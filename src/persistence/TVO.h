@@ -43,7 +43,7 @@ std::unique_ptr<TVO> JSONToObject(const QJsonValue& json);
 template <class T> std::unique_ptr<T> JSONToObject(const QJsonValue& json) {
     std::unique_ptr<TVO> objeto = JSONToObject(json);
     if (objeto && !dynamic_cast<T*>(objeto.get()))
-        throw ErroConversao("O objeto recebido é de outra classe: " + objeto->GetMapa().classe.toStdString());
+        throw ErroMapeamento("O objeto recebido é de outra classe: " + objeto->GetMapa().classe.toStdString());
     return std::unique_ptr<T>(static_cast<T*>(objeto.release()));
 }
 } // namespace TJSonVO

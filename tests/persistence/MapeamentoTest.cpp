@@ -108,7 +108,7 @@ TEST(TVO, JSONIdaEVoltaComObjetosEListas) {
     EXPECT_EQ(volta->ListaNfeDetalheVO[0].NfeDetalheImpostoIcmsVO.CstIcms, "00");
     EXPECT_EQ(TJSonVO::JSONToObject(QJsonValue()), nullptr);
     EXPECT_EQ(ToJSONString(nullptr), "");
-    EXPECT_THROW(TJSonVO::JSONToObject<TNfceMovimentoVO>(venda.ToJSON()), ErroConversao);
+    EXPECT_THROW(TJSonVO::JSONToObject<TNfceMovimentoVO>(venda.ToJSON()), ErroMapeamento);
 }
 
 TEST(TGenericVO, LegendaELarguraPorColuna) {
