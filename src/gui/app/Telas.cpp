@@ -18,4 +18,8 @@ void RegistraTelas() {
     PDV_USA_TELA(ExtratoView);
     PDV_USA_TELA(ConfiguracoesView);
     PDV_USA_TELA(SelecionaCertificadoView);
+    PDV_USA_TELA(LoginGerenteSupervisorView);
+    PDV_USA_TELA(SenhaDiariaView);
+    PDV_USA_TELA(BalancaView);
+    PDV_USA_TELA(GavetaView);
 }
