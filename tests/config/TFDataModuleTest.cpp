@@ -5,6 +5,7 @@
 #include "relatorio/FonteDados.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,6 +168,19 @@ TEST(TFDataModuleDownload, ProgressoNaBarraDaTelaDeVenda) {
     EXPECT_EQ(sinal[1],
               (QVariantList{true, 512 * 1024, 2048 * 1024, "6,80 KB/s  -  512 / 2.048 KB  -  00:01:15"}));
     EXPECT_FALSE(sinal[2].at(0).toBool());
+}
+
+// A download that fails still hides the bar; the error reaches the caller.
+TEST(TFDataModuleDownload, FalhaEscondeABarra) {
+    TFDataModule dm;
+    QList<bool> visivel;
+    QObject::connect(&dm, &TFDataModule::ProgressoDownload,
+                     [&](bool v, int, int, const QString&) { visivel.append(v); });
+    QTemporaryDir pasta;
+    EXPECT_ANY_THROW(dm.BaixaArquivo("http://127.0.0.1:1/esquema.zip", pasta.filePath("esquema.zip")));
+    ASSERT_FALSE(visivel.isEmpty());
+    EXPECT_TRUE(visivel.first());
+    EXPECT_FALSE(visivel.last());
 }
 
 TEST(TFDataModuleTabelas, CamposDasTabelasEmMemoria) {
