@@ -22,12 +22,6 @@
 
 Q_LOGGING_CATEGORY(logFiscal, "pdv.fiscal")
 
-namespace {
-
-const QStringList EsquemasCFe{QStringLiteral("emissao_cfe_0007.xsd"), QStringLiteral("emissao_cfe_0008.xsd"),
-                              QStringLiteral("cancelamento_0006.xsd"),
-                              QStringLiteral("cancelamento_0008.xsd")};
-
 // The configuration row, read by column name; a missing column is a configuration failure.
 class LinhaConfiguracao {
 public:
@@ -59,6 +53,12 @@ public:
 private:
     QSqlQuery m_q;
 };
+
+namespace {
+
+const QStringList EsquemasCFe{QStringLiteral("emissao_cfe_0007.xsd"), QStringLiteral("emissao_cfe_0008.xsd"),
+                              QStringLiteral("cancelamento_0006.xsd"),
+                              QStringLiteral("cancelamento_0008.xsd")};
 
 // A secret of the configuration row, clear, trimmed; empty when it cannot be read.
 QString SegredoConfiguracao(const char* coluna) {
@@ -269,10 +269,18 @@ bool EmissorFiscal::ConfiguraSAT() {
 }
 
 void EmissorFiscal::AplicaConfiguracao() {
+    LeArquivosIni(m_config);
+    const LinhaConfiguracao linha(FDataModuleConexao().Conexao());
+    ConfiguraDispositivo(linha);
+    ConfiguraImpressos(linha);
+    InicializaPorAplicacao(linha);
+    Finaliza();
+}
+
+// What the SAT sends: model, library, identification, regime, layout and files.
+void EmissorFiscal::ConfiguraDispositivo(const LinhaConfiguracao& linha) {
     ConfiguracaoFiscal& c = m_config;
     SAT& sat = FDataModule().ACBrSAT1;
-    LeArquivosIni(c);
-    const LinhaConfiguracao linha(FDataModuleConexao().Conexao());
     c.PERGQTDE = linha.Texto("PERGQTDE");
     c.CONFPIS = linha.Texto("CONFPIS");
     c.DAVAUTO = linha.Texto("DAVAUTO");
@@ -294,8 +302,12 @@ void EmissorFiscal::AplicaConfiguracao() {
     c.REGIME = linha.Texto("REGIME");
     ConfiguraRegime(sat, c.REGIME);
     sat.Config.infCFe_versaoDadosEnt = LeNumero(linha.Texto("VERSAO").replace(u'.', u','));
-    const QString xsd = linha.Texto("XSD");
     ConfiguraArquivosSAT(sat);
+}
+
+// Receipts, printer, certificate and the NFC-e settings kept for its issue.
+void EmissorFiscal::ConfiguraImpressos(const LinhaConfiguracao& linha) {
+    ConfiguracaoFiscal& c = m_config;
     LeGeometria(c.Extrato, linha);
     ConfiguraImpressora(linha);
     ConfiguraExtrato(c, linha);
@@ -310,21 +322,27 @@ void EmissorFiscal::AplicaConfiguracao() {
     c.Extrato.Logo = c.NFCe.Logo = logo ? c.LOGOTIPO : QString();
     ConfiguraNFCe(c, linha, ContingenciaAtual);
     c.RazaoSocial = linha.Texto("RAZAOSOCIAL");
-    if (c.APLICACAO == QLatin1String("SAT") || c.APLICACAO == QLatin1String("MFE")) {
-        c.TituloPainel = c.APLICACAO == QLatin1String("SAT") ? QStringLiteral("Corvanti SAT - V 4.00")
-                                                             : QStringLiteral("Corvanti MF-e - V 4.00");
-        c.Serie = c.APLICACAO == QLatin1String("SAT") ? linha.Texto("SERIE") : SerieNFE_NUMERO();
-        if (sat.Config.ValidarXML)
-            sat.Config.PastaSchemas = PastaSchemasCFe(xsd);
-        sat.Inicializar();
-    } else {
+}
+
+// SAT and MF-e end with the device freshly initialised; NFC-e releases it.
+void EmissorFiscal::InicializaPorAplicacao(const LinhaConfiguracao& linha) {
+    ConfiguracaoFiscal& c = m_config;
+    SAT& sat = FDataModule().ACBrSAT1;
+    if (!c.EhCFe()) {
         sat.DesInicializar();
         if (c.APLICACAO == QLatin1String("NFCE")) {
             c.TituloPainel = QStringLiteral("Corvanti NFC-e - V 4.00");
             c.Serie = SerieNFE_NUMERO();
         }
+        return;
     }
-    Finaliza();
+    const bool ehSAT = c.APLICACAO == QLatin1String("SAT");
+    c.TituloPainel =
+        ehSAT ? QStringLiteral("Corvanti SAT - V 4.00") : QStringLiteral("Corvanti MF-e - V 4.00");
+    c.Serie = ehSAT ? linha.Texto("SERIE") : SerieNFE_NUMERO();
+    if (sat.Config.ValidarXML)
+        sat.Config.PastaSchemas = PastaSchemasCFe(linha.Texto("XSD"));
+    sat.Inicializar();
 }
 
 // Caption, session objects and the labels of the sale screen.

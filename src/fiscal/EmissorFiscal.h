@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class LinhaConfiguracao;
 class TNfeCabecalhoVO;
 
 // The fiscal side of the sale screen: the fiscal configuration, the CF-e of the
@@ -76,6 +77,9 @@ signals:
 
 private:
     void AplicaConfiguracao();
+    void ConfiguraDispositivo(const LinhaConfiguracao& linha);
+    void ConfiguraImpressos(const LinhaConfiguracao& linha);
+    void InicializaPorAplicacao(const LinhaConfiguracao& linha);
     void Finaliza();
     void EmiteCFe(TNfeCabecalhoVO& venda);
     void AtualizaPreVenda(const QString& npv);
