@@ -22,4 +22,8 @@ void RegistraTelas() {
     PDV_USA_TELA(SenhaDiariaView);
     PDV_USA_TELA(BalancaView);
     PDV_USA_TELA(GavetaView);
+    PDV_USA_TELA(EfetuaPagamentoView);
+    PDV_USA_TELA(ParcelamentoView);
+    PDV_USA_TELA(InfoCartaoView);
+    PDV_USA_TELA(FechaEfetuaPagamentoView);
 }
