@@ -1,0 +1,133 @@
+#include "gui/cash/EncerraMovimentoView.h"
+
+#include "cash/TFEncerraMovimento.h"
+#include "gui/app/InteracaoQt.h"
+#include "gui/cash/FocoTela.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+PDV_REGISTRA_TELA(TFEncerraMovimento, EncerraMovimentoView)
+
+EncerraMovimentoView::EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pai)
+    : QDialog(pai), m_tela(tela) {
+    setObjectName("TFEncerraMovimento");
+    setWindowTitle(TFEncerraMovimento::Caption);
+    auto* layout = new QVBoxLayout(this);
+    auto* dados = new QFormLayout;
+    dados->addRow("Turno", new QLabel(m_tela.Turno, this));
+    dados->addRow("Terminal", new QLabel(m_tela.Terminal, this));
+    dados->addRow("Operador", new QLabel(m_tela.Operador, this));
+    layout->addLayout(dados);
+
+    auto* encerrantes = new QGroupBox("Encerrantes", this);
+    auto* grupo = new QVBoxLayout(encerrantes);
+    auto* linha = new QHBoxLayout;
+    m_tipo = new QComboBox(encerrantes);
+    m_tipo->setObjectName("TipoPagamento");
+    m_tipo->addItems(m_tela.TiposPagamento);
+    m_valor = new QLineEdit(encerrantes);
+    m_valor->setObjectName("Valor");
+    m_valor->setAlignment(Qt::AlignRight);
+    m_valor->installEventFilter(this);
+    auto* adicionar = Botao("&Adicionar", "btnAdicionar", encerrantes);
+    auto* remover = Botao("&Remover", "btnRemover", encerrantes);
+    linha->addWidget(new QLabel("Tipo de Pagamento:", encerrantes));
+    linha->addWidget(m_tipo, 1);
+    linha->addWidget(new QLabel("&Valor", encerrantes));
+    linha->addWidget(m_valor);
+    linha->addWidget(adicionar);
+    linha->addWidget(remover);
+    grupo->addLayout(linha);
+    m_entradas = new QTableView(encerrantes);
+    m_entradas->setObjectName("Entradas");
+    m_entradas->setModel(&m_tela.Entradas);
+    m_entradas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_entradas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_entradas->verticalHeader()->hide();
+    m_entradas->horizontalHeader()->setStretchLastSection(true);
+    grupo->addWidget(m_entradas);
+    m_total = new QLabel(encerrantes);
+    m_total->setAlignment(Qt::AlignRight);
+    grupo->addWidget(m_total);
+    layout->addWidget(encerrantes);
+
+    auto* gerente = new QGroupBox("Dados Gerente/Supervisor:", this);
+    auto* form = new QFormLayout(gerente);
+    m_gerente = new QComboBox(gerente);
+    m_gerente->setObjectName("LoginGerente");
+    m_gerente->addItems(m_tela.Logins);
+    m_senha = new QLineEdit(gerente);
+    m_senha->setObjectName("Senha");
+    m_senha->setEchoMode(QLineEdit::Password);
+    form->addRow("Login:", m_gerente);
+    form->addRow("Senha:", m_senha);
+    layout->addWidget(gerente);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    auto* confirma = Botao("Confirmar (F12)", "btnConfirma", this);
+    auto* cancela = Botao("Cancela (ESC)", "btnCancela", this);
+    botoes->addWidget(confirma);
+    botoes->addWidget(cancela);
+    layout->addLayout(botoes);
+
+    connect(adicionar, &QPushButton::clicked, this, [this] {
+        Copia();
+        m_tela.Adicionar();
+    });
+    connect(remover, &QPushButton::clicked, this, [this] {
+        Copia();
+        m_tela.Remover();
+    });
+    connect(m_senha, &QLineEdit::editingFinished, confirma, qOverload<>(&QWidget::setFocus));
+    connect(confirma, &QPushButton::clicked, this, [this] {
+        Copia();
+        m_tela.Confirma();
+    });
+    connect(cancela, &QPushButton::clicked, &m_tela, &TFEncerraMovimento::Cancela);
+    connect(&m_tela, &Tela::Alterada, this, &EncerraMovimentoView::Atualiza);
+    Atualiza();
+    resize(620, 520);
+}
+
+void EncerraMovimentoView::Atualiza() {
+    m_total->setText("Total " + m_tela.Total);
+    if (m_valor->text() != m_tela.Valor)
+        m_valor->setText(m_tela.Valor);
+    AplicaFoco(*this, m_tela.Foco());
+}
+
+void EncerraMovimentoView::Copia() {
+    m_tela.TipoSelecionado = m_tipo->currentIndex();
+    m_tela.Valor = m_valor->text();
+    m_tela.EntradaSelecionada = m_entradas->currentIndex().isValid() ? m_entradas->currentIndex().row() : -1;
+    m_tela.LoginGerente = m_gerente->currentText();
+    m_tela.Senha = m_senha->text();
+}
+
+bool EncerraMovimentoView::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == m_valor && evento->type() == QEvent::FocusOut) {
+        m_tela.Valor = m_valor->text();
+        m_tela.SaiValor();
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void EncerraMovimentoView::keyPressEvent(QKeyEvent* evento) {
+    Copia();
+    if (!m_tela.TeclaPressionada(evento->key(), evento->modifiers()))
+        QDialog::keyPressEvent(evento);
+}
+
+void EncerraMovimentoView::reject() {
+    m_tela.Cancela();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class TFEncerraMovimento;
+
+// "Encerra Movimento de Caixa": closing entries and the manager's confirmation.
+class EncerraMovimentoView : public QDialog {
+    Q_OBJECT
+public:
+    explicit EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pai = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void reject() override;
+
+private:
+    void Copia();
+    void Atualiza();
+    TFEncerraMovimento& m_tela;
+    QComboBox* m_tipo;
+    QLineEdit* m_valor;
+    QTableView* m_entradas;
+    QLabel* m_total;
+    QComboBox* m_gerente;
+    QLineEdit* m_senha;
+};
