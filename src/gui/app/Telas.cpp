@@ -26,4 +26,10 @@ void RegistraTelas() {
     PDV_USA_TELA(ParcelamentoView);
     PDV_USA_TELA(InfoCartaoView);
     PDV_USA_TELA(FechaEfetuaPagamentoView);
+    PDV_USA_TELA(IniciaMovimentoView);
+    PDV_USA_TELA(MovimentoAbertoView);
+    PDV_USA_TELA(EncerraMovimentoView);
+    PDV_USA_TELA(ValorRealView);
+    PDV_USA_TELA(MovimentoView);
+    PDV_USA_TELA(FuncoesView);
 }
