@@ -15,8 +15,10 @@
 #include "app/Contexto.h"
 #include "config/BancoFirebird.h"
 #include "config/TFDataModuleConexao.h"
+#include "fiscal/EmissorFiscal.h"
 #include "payment/TFFechaEfetuaPagamento.h"
 #include "payment/TFrminfoCartao.h"
+#include "payment/TermoCompromisso.h"
 #include "persistence/Transacao.h"
 
 #include <QLoggingCategory>
@@ -112,7 +114,11 @@ void TValoresPagamento::Limpa() {
 
 // ---------------------------------------------------------------- Showing
 
-TFEfetuaPagamento::TFEfetuaPagamento(TFCaixa* caixa, QObject* pai) : Tela(pai), m_caixa(caixa) {}
+TFEfetuaPagamento::TFEfetuaPagamento(TFCaixa* caixa, QObject* pai) : Tela(pai), m_caixa(caixa) {
+    // The debt notes of the receivables go with the document that issues them.
+    connect(&GetEmissorFiscal(), &EmissorFiscal::DocumentoEmitido, this,
+            [](int numeroDocumento) { ImprimeTermoCompromisso(numeroDocumento); });
+}
 
 TFEfetuaPagamento::~TFEfetuaPagamento() = default;
 

@@ -15,7 +15,9 @@
 // Finalising stores the payment lines and the paid header in one transaction and
 // then runs ConcluiEncerramentoVenda (the fiscal document); the screen closes by
 // itself. Leaving without paying (Esc) keeps the sale in progress
-// (scVendaEmAndamento). ObservacaoVenda keeps the observations typed here.
+// (scVendaEmAndamento). ObservacaoVenda keeps the observations typed here. While the
+// screen is open, every document the fiscal issuer reports issued gets its debt notes
+// printed (ImprimeTermoCompromisso).
 
 #include "Util/Tela.h"
 #include "persistence/TVO.h"

@@ -1,6 +1,7 @@
 #include "VendaTeste.h"
 
 #include "config/TFDataModule.h"
+#include "fiscal/EmissorFiscal.h"
 #include "payment/TermoCompromisso.h"
 
 #include <QFile>
@@ -101,6 +102,21 @@ TEST_F(TermoCompromisso, ImpressoNaImpressoraComCorte) {
     const QByteArray corte = FDataModule().ACBrPosPrinter1.Traduz("</corte_total>");
     EXPECT_TRUE(bytes.endsWith(corte.mid(corte.indexOf("\x1dV")))) << bytes.right(8).toHex().toStdString();
     EXPECT_FALSE(FDataModule().ACBrPosPrinter1.Ativo());
+}
+
+TEST_F(TermoCompromisso, ImpressoQuandoODocumentoEEmitido) {
+    ConfiguraImpressora("ppTexto");
+    IniciaVenda(10);
+    auto tela = std::make_unique<TFEfetuaPagamento>();
+    tela->ConcluiEncerramentoVenda = [] {
+        emit GetEmissorFiscal().DocumentoEmitido(4567);
+        return true;
+    };
+    tela->FormShow();
+    Paga(*tela, "DINHEIRO", "10,00");
+    QFile arquivo(Impressao());
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.readAll().contains("        TERMO DE COMPROMISSO CONTRATUAL"));
 }
 
 TEST_F(TermoCompromisso, SemContaAReceberNadaImprime) {
