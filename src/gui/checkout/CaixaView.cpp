@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -28,7 +30,39 @@ QLabel* Legenda(const QString& texto, QWidget* pai) {
     return l;
 }
 
+// Draws the IMG column of a row as the product's picture.
+class DelegadoImagem : public QStyledItemDelegate {
+public:
+    DelegadoImagem(TFCaixa& tela, QObject* pai) : QStyledItemDelegate(pai), m_tela(tela) {}
+
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao,
+               const QModelIndex& indice) const override {
+        QStyledItemDelegate::paint(pintor, opcao, QModelIndex());
+        const QString codigo = indice.siblingAtColumn(TItensVenda::CODIGO).data().toString();
+        const QSize tamanho = opcao.rect.size() - QSize(4, 4);
+        const QPixmap imagem = ImagemDoProduto(m_tela.ImagemProduto(codigo), tamanho);
+        pintor->drawPixmap(opcao.rect.center() - imagem.rect().center(), imagem);
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {48, 48}; }
+
+private:
+    TFCaixa& m_tela;
+};
+
 } // namespace
+
+QPixmap ImagemDoProduto(const QByteArray& imagem, const QSize& tamanho) {
+    QPixmap figura;
+    if (!imagem.isEmpty() && figura.loadFromData(imagem))
+        return figura.scaled(tamanho, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    figura = QPixmap(tamanho);
+    figura.fill(QColor(235, 235, 235));
+    QPainter pintor(&figura);
+    pintor.setPen(QColor(150, 150, 150));
+    pintor.drawRect(figura.rect().adjusted(0, 0, -1, -1));
+    pintor.drawText(figura.rect(), Qt::AlignCenter | Qt::TextWordWrap, "sem\nimagem");
+    return figura;
+}
 
 CaixaView::CaixaView(TFCaixa& tela, QWidget* pai) : QDialog(pai), m_tela(tela) {
     setObjectName("TFCaixa");
@@ -36,20 +70,7 @@ CaixaView::CaixaView(TFCaixa& tela, QWidget* pai) : QDialog(pai), m_tela(tela) {
     layout->addWidget(CriaCabecalho());
 
     auto* centro = new QHBoxLayout;
-    m_itens = new QTableView(this);
-    m_itens->setObjectName("gridItens");
-    m_itens->setModel(&m_tela.cdsProd);
-    m_itens->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_itens->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_itens->setFocusPolicy(Qt::NoFocus);
-    m_itens->verticalHeader()->hide();
-    const int visiveis[] = {TItensVenda::SEQ, TItensVenda::CODIGO, TItensVenda::DESCRICAO, TItensVenda::QTDE,
-                            TItensVenda::UN,  TItensVenda::VALOR,  TItensVenda::TOTAL};
-    for (int c = 0; c < TItensVenda::NumeroColunas; ++c)
-        m_itens->setColumnHidden(c, std::find(std::begin(visiveis), std::end(visiveis), c) ==
-                                        std::end(visiveis));
-    m_itens->horizontalHeader()->setSectionResizeMode(TItensVenda::DESCRICAO, QHeaderView::Stretch);
-    centro->addWidget(m_itens, 3);
+    centro->addWidget(CriaLista(), 3);
     centro->addWidget(CriaPainelItem(), 2);
     layout->addLayout(centro, 1);
 
@@ -83,8 +104,15 @@ QLineEdit* CaixaView::Campo(const char* propriedade, bool editavel) {
     if (!editavel)
         e->setFocusPolicy(Qt::NoFocus);
     else
-        connect(e, &QLineEdit::textEdited, &m_tela,
-                [this, propriedade](const QString& t) { m_tela.setProperty(propriedade, t); });
+        connect(e, &QLineEdit::textEdited, &m_tela, [this, e, propriedade](const QString& t) {
+            QString texto = t;
+            if (qstrcmp(propriedade, "editCodigo") == 0 && texto.contains('.')) {
+                const int cursor = e->cursorPosition();
+                e->setText(texto.replace('.', ','));
+                e->setCursorPosition(cursor);
+            }
+            m_tela.setProperty(propriedade, texto);
+        });
     m_campos.insert(propriedade, e);
     return e;
 }
@@ -103,16 +131,77 @@ QWidget* CaixaView::CriaCabecalho() {
     return painel;
 }
 
+QWidget* CaixaView::CriaLista() {
+    auto* painel = new QWidget(this);
+    auto* l = new QVBoxLayout(painel);
+    l->setContentsMargins(0, 0, 0, 0);
+    m_itens = new QTableView(painel);
+    m_itens->setObjectName("gridItens");
+    m_itens->setModel(&m_tela.cdsProd);
+    m_itens->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_itens->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_itens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_itens->setFocusPolicy(Qt::NoFocus);
+    m_itens->verticalHeader()->hide();
+    m_itens->verticalHeader()->setDefaultSectionSize(52);
+    m_itens->setItemDelegateForColumn(TItensVenda::IMG, new DelegadoImagem(m_tela, m_itens));
+    const int visiveis[] = {TItensVenda::SEQ,  TItensVenda::IMG, TItensVenda::CODIGO, TItensVenda::DESCRICAO,
+                            TItensVenda::QTDE, TItensVenda::UN,  TItensVenda::VALOR,  TItensVenda::TOTAL};
+    for (int c = 0; c < TItensVenda::NumeroColunas; ++c)
+        m_itens->setColumnHidden(c, std::find(std::begin(visiveis), std::end(visiveis), c) ==
+                                        std::end(visiveis));
+    auto* cabecalho = m_itens->horizontalHeader();
+    for (int posicao = 0; posicao < int(std::size(visiveis)); ++posicao)
+        cabecalho->moveSection(cabecalho->visualIndex(visiveis[posicao]), posicao);
+    cabecalho->setSectionResizeMode(TItensVenda::DESCRICAO, QHeaderView::Stretch);
+    m_itens->setColumnWidth(TItensVenda::IMG, 52);
+    connect(m_itens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) {
+                m_tela.LinhaSelecionada = atual.row();
+                MostraLinhaAtual();
+            });
+    connect(&m_tela.cdsProd, &QAbstractItemModel::rowsInserted, this, [this] { MostraLinhaAtual(); });
+    connect(&m_tela.cdsProd, &QAbstractItemModel::rowsRemoved, this, [this] { MostraLinhaAtual(); });
+    connect(&m_tela.cdsProd, &QAbstractItemModel::modelReset, this, [this] { MostraLinhaAtual(); });
+    l->addWidget(m_itens, 1);
+    m_remove = new QPushButton("Remover item", painel);
+    m_remove->setObjectName("botaoRemoverItem");
+    m_remove->setFocusPolicy(Qt::NoFocus);
+    connect(m_remove, &QPushButton::clicked, &m_tela, [this] { m_tela.ExcluiItemSelecionado(); });
+    l->addWidget(m_remove, 0, Qt::AlignRight);
+    return painel;
+}
+
+// Selects the screen's current row and shows its picture large; the picture and the
+// remove button are shown only while the list has rows.
+void CaixaView::MostraLinhaAtual() {
+    const int linhas = m_tela.cdsProd.rowCount();
+    const int linha = m_tela.LinhaSelecionada;
+    if (linha >= 0 && linha < linhas && m_itens->currentIndex().row() != linha)
+        m_itens->setCurrentIndex(m_tela.cdsProd.index(linha, TItensVenda::DESCRICAO));
+    m_remove->setVisible(linhas > 0);
+    m_imagem->setVisible(linhas > 0);
+    if (linha >= 0 && linha < linhas)
+        m_imagem->setPixmap(
+            ImagemDoProduto(m_tela.ImagemProduto(m_tela.cdsProd.Item(linha).CODIGO), {220, 220}));
+}
+
 QWidget* CaixaView::CriaPainelItem() {
     auto* painel = new QWidget(this);
     painel->setObjectName("painelItem");
     auto* g = new QGridLayout(painel);
     int linha = 0;
+    m_imagem = new QLabel(painel);
+    m_imagem->setObjectName("imagemProduto");
+    m_imagem->setAlignment(Qt::AlignCenter);
+    m_imagem->setMinimumSize(220, 220);
+    g->addWidget(m_imagem, linha++, 0, 1, 2);
     g->addWidget(Rotulo("labelDescricaoProduto", EstiloDestaque), linha++, 0, 1, 2);
     auto* codigo = Campo("editCodigo", true);
     codigo->setAlignment(Qt::AlignLeft);
     codigo->setStyleSheet(EstiloDestaque);
-    g->addWidget(Legenda("Código:", painel), linha, 0);
+    codigo->setPlaceholderText("Código do produto");
+    g->addWidget(Legenda("Código de Barras / Interno", painel), linha, 0);
     g->addWidget(codigo, linha++, 1);
     const std::pair<const char*, const char*> campos[] = {
         {"Quantidade:", "EditQuantidade"},   {"Valor Unitário:", "editUnitario"},
@@ -172,6 +261,11 @@ void CaixaView::Atualiza() {
         if (i.value()->text() != valor)
             i.value()->setText(valor);
     }
+    QLineEdit* codigo = m_campos.value("editCodigo");
+    codigo->setEnabled(m_tela.ControlesVendaHabilitados);
+    if (m_tela.Foco() == "editCodigo" && !codigo->hasFocus())
+        codigo->setFocus();
+    MostraLinhaAtual();
 }
 
 void CaixaView::keyPressEvent(QKeyEvent* evento) {

@@ -5,11 +5,13 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class TFCaixa;
 
-// The sale screen window, full screen: header, item list, item and totals panel,
-// status line, panel of function buttons and footer, all bound to TFCaixa.
+// The sale screen window, full screen: header, item list with the product pictures,
+// item and totals panel with the large picture of the current item, status line,
+// panel of function buttons and footer, all bound to TFCaixa.
 class CaixaView : public QDialog {
     Q_OBJECT
 public:
@@ -23,13 +25,21 @@ private:
     QLabel* Rotulo(const char* propriedade, const QString& estilo = {});
     QLineEdit* Campo(const char* propriedade, bool editavel = false);
     QWidget* CriaCabecalho();
+    QWidget* CriaLista();
     QWidget* CriaPainelItem();
     QWidget* CriaBotoes();
     QWidget* CriaRodape();
     void Atualiza();
+    void MostraLinhaAtual();
 
     TFCaixa& m_tela;
     QHash<QByteArray, QLabel*> m_rotulos;
     QHash<QByteArray, QLineEdit*> m_campos;
-    QTableView* m_itens;
+    QTableView* m_itens = nullptr;
+    QLabel* m_imagem = nullptr;
+    QPushButton* m_remove = nullptr;
 };
+
+// The picture of a product as the list draws it: the stored image, or the built-in
+// placeholder when there is none.
+QPixmap ImagemDoProduto(const QByteArray& imagem, const QSize& tamanho);
