@@ -17,13 +17,11 @@
 #include "posprinter/PaginaCodigo.h"
 #include "posprinter/PortaImpressora.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(logConfiguracoes, "pdv.configuracoes")
@@ -82,9 +80,7 @@ const QStringList& CodigosEscolha(Tipo tipo) {
     return tipo == Tipo::Regime ? regimes : tipo == Tipo::Ambiente ? ambientes : nenhum;
 }
 
-QString SemPrefixoCups(const QString& porta) {
-    return porta.mid(int(strlen("cups:")));
-}
+const QString PrefixoCups = "cups:";
 
 } // namespace
 
@@ -274,8 +270,8 @@ void TFrmConfiguracoes::PreencheImpressoras() {
     } else {
         lista << QString();
         for (const QString& porta : portas)
-            if (porta.startsWith("cups:"))
-                lista << SemPrefixoCups(porta);
+            if (porta.startsWith(PrefixoCups))
+                lista << porta.mid(PrefixoCups.size());
     }
     const QString impressora = Valor("IMPRESSORA");
     if (impressora.contains("\\") && !lista.contains(impressora))
