@@ -1,13 +1,5 @@
 #include "checkout/ComandosCaixa.h"
 
-// The mapping and Util/Biblioteca.h each declare a class ErroConversao; the mapping's
-// is read here under another name.
-#define ErroConversao ErroConversaoMapeamento
-#include "checkout/TFCaixa.h"
-#include "persistence/TSessaoUsuario.h"
-#include "persistence/TVornORM.h"
-#undef ErroConversao
-
 #include "Util/Biblioteca.h"
 #include "Util/Interacao.h"
 #include "Util/Relogio.h"
@@ -16,6 +8,7 @@
 #include "cash/TFMovimentoAberto.h"
 #include "cash/TFrmFuncoes.h"
 #include "checkout/DispositivosCaixa.h"
+#include "checkout/TFCaixa.h"
 #include "checkout/TFSenhaDiaria.h"
 #include "checkout/dialogos/TFrmOperacoes.h"
 #include "config/TFDataModule.h"
@@ -24,6 +17,8 @@
 #include "config/TParametrosSistema.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/TFStatusOperacional.h"
+#include "persistence/TSessaoUsuario.h"
+#include "persistence/TVornORM.h"
 #include "persistence/Transacao.h"
 
 #include <QHostInfo>

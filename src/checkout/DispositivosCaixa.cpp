@@ -1,18 +1,13 @@
 #include "checkout/DispositivosCaixa.h"
 
-// The mapping and Util/Biblioteca.h each declare a class ErroConversao; the mapping's
-// is read here under another name.
-#define ErroConversao ErroConversaoMapeamento
-#include "checkout/TFCaixa.h"
-#include "persistence/TSessaoUsuario.h"
-#undef ErroConversao
-
 #include "Util/Biblioteca.h"
 #include "app/Contexto.h"
+#include "checkout/TFCaixa.h"
 #include "config/ArquivoIni.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
+#include "persistence/TSessaoUsuario.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>

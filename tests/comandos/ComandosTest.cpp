@@ -1,15 +1,12 @@
 #include "AmbienteTeste.h"
 
-#define ErroConversao ErroConversaoMapeamento
-#include "checkout/TFCaixa.h"
-#include "persistence/TSessaoUsuario.h"
-#undef ErroConversao
-
 #include "cash/TFLoginGerenteSupervisor.h"
 #include "checkout/ComandosCaixa.h"
+#include "checkout/TFCaixa.h"
 #include "checkout/TFSenhaDiaria.h"
 #include "config/TFDataModule.h"
 #include "config/TParametrosSistema.h"
+#include "persistence/TSessaoUsuario.h"
 
 namespace {
 
@@ -422,6 +419,67 @@ TEST_F(ComandosTeste, TempoDaPreVendaIlegivelViraCincoSegundos) {
     ambiente.Executa(ambiente.Local(), "UPDATE NFCE_CONFIGURACAO SET DAVTEMPO='cinco'");
     caixa.FormShow();
     EXPECT_EQ(Comandos().SegundosPreVenda(), 5);
+}
+
+} // namespace
+
+namespace {
+
+// Paid pre-sales finalised by the timer, with a cash session open.
+class PreVendaAutomatica : public ComandosTeste {
+protected:
+    void SetUp() override {
+        ComandosTeste::SetUp();
+        ambiente.Executa(
+            ambiente.Local(),
+            "INSERT INTO NFCE_MOVIMENTO (ID, ID_NFCE_CAIXA, ID_NFCE_OPERADOR, ID_NFCE_TURNO, ID_EMPRESA, "
+            "DATA_ABERTURA, HORA_ABERTURA, STATUS_MOVIMENTO) VALUES (1, 1, 2, 1, 1, '2026-03-05', "
+            "'08:00:00', 'A')");
+        ambiente.Executa(ambiente.Local(), "UPDATE NFCE_CONFIGURACAO SET DAVAUTO='SIM', DAVTEMPO='00:00:01'");
+        GetSessao().PopulaObjetosPrincipais();
+        GetSessao().StatusCaixa = scAberto;
+        ParametrosSistema().DAVAUTO = "SIM";
+        ParametrosSistema().TiposPagamentoDAV = "1";
+        Comandos().EsperaCarregaPreVendaMs = Comandos().EsperaEntrePreVendasMs = 0;
+    }
+    // Ticks until the countdown reaches zero and the pre-sales are processed.
+    void Processa() {
+        while (Comandos().SegundosPreVenda() > 1)
+            Comandos().TickPreVenda();
+        Comandos().TickPreVenda();
+    }
+    QVariant Pagamento(const QString& coluna) {
+        return ambiente.Valor(ambiente.Local(),
+                              "SELECT " + coluna +
+                                  " FROM NFE_FORMA_PAGAMENTO P INNER JOIN NFE_CABECALHO C ON "
+                                  "C.ID=P.ID_NFE_CABECALHO WHERE C.NPV='1'");
+    }
+};
+
+TEST_F(PreVendaAutomatica, GravaOsPagamentosDaPreVendaEVoltaAContar) {
+    ambiente.Executa(ambiente.Balcao(),
+                     "INSERT INTO TBTIPOPAGTOPV (NPV, IDFORMA, VALOR) VALUES (1, 1, 49.709)");
+    Processa();
+    EXPECT_DOUBLE_EQ(Pagamento("P.VALOR").toDouble(), 49.70); // cut to the value decimals
+    EXPECT_EQ(Pagamento("P.FORMA").toString(), "01");
+    EXPECT_EQ(Pagamento("P.ESTORNO").toString(), "N");
+    EXPECT_EQ(Pagamento("P.ID_NFCE_TIPO_PAGAMENTO").toInt(), 1);
+    EXPECT_EQ(Pagamento("COUNT(*)").toInt(), 1);
+    EXPECT_TRUE(Comandos().TimerPreVendaAtivo());
+    EXPECT_EQ(Comandos().SegundosPreVenda(), 1);
+}
+
+TEST_F(PreVendaAutomatica, PagamentoSemTipoConhecidoFicaNaTela) {
+    ambiente.Executa(ambiente.Balcao(),
+                     "INSERT INTO TBFORMAPGTO (ID, DESCRICAO) VALUES (90, 'VALE DA CASA')");
+    ambiente.Executa(ambiente.Balcao(),
+                     "INSERT INTO TBTIPOPAGTOPV (NPV, IDFORMA, VALOR) VALUES (1, 90, 49.70)");
+    Processa();
+    ASSERT_TRUE(GetSessao().VendaAtual); // waits for the operator
+    EXPECT_EQ(GetSessao().VendaAtual->Npv, "1");
+    EXPECT_EQ(Pagamento("COUNT(*)").toInt(), 0);
+    Comandos().TickPreVenda(); // a sale in memory: nothing else is loaded
+    EXPECT_EQ(GetSessao().VendaAtual->Npv, "1");
 }
 
 } // namespace

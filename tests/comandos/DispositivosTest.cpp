@@ -1,17 +1,14 @@
 #include "AmbienteTeste.h"
 #include "TerminalSerial.h"
 
-#define ErroConversao ErroConversaoMapeamento
-#include "checkout/TFCaixa.h"
-#include "persistence/TSessaoUsuario.h"
-#undef ErroConversao
-
 #include "checkout/ComandosCaixa.h"
 #include "checkout/DispositivosCaixa.h"
+#include "checkout/TFCaixa.h"
 #include "checkout/TFrmGaveta.h"
 #include "config/ArquivoIni.h"
 #include "config/TFDataModule.h"
 #include "config/TParametrosSistema.h"
+#include "persistence/TSessaoUsuario.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
