@@ -1,0 +1,103 @@
+#include "checkout/VendaComum.h" // first: see there
+
+#include "AmbienteTeste.h"
+#include "checkout/TFCaixa.h"
+#include "gui/checkout/CaixaView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CaixaViewTeste : public TesteComDemo {
+protected:
+    void SetUp() override {
+        qputenv("PDV_JANELA", "1");
+        GetSessao().Camadas = 2;
+        ambiente.Executa(
+            ambiente.Local(),
+            "INSERT INTO NFCE_MOVIMENTO (ID, ID_NFCE_CAIXA, ID_NFCE_OPERADOR, ID_NFCE_TURNO, ID_EMPRESA, "
+            "DATA_ABERTURA, HORA_ABERTURA, STATUS_MOVIMENTO) VALUES (1, 1, 2, 1, 1, '2026-03-05', "
+            "'08:00:00', 'A')");
+        ambiente.Executa(ambiente.Local(), "UPDATE PRODUTO SET CST = '060', CEST = NULL WHERE GTIN = '102'");
+        GetSessao().PopulaObjetosPrincipais();
+        GetSessao().StatusCaixa = scAberto;
+        caixa.TelaPadrao();
+    }
+
+    void Tecla(QWidget& alvo, int tecla, const QString& texto = {}) {
+        QKeyEvent aperta(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+        QApplication::sendEvent(&alvo, &aperta);
+    }
+
+    TFCaixa caixa;
+};
+
+TEST_F(CaixaViewTeste, MostraAVendaNaJanela) {
+    CaixaView janela(caixa);
+    janela.show();
+    auto* codigo = janela.findChild<QLineEdit*>("editCodigo");
+    ASSERT_NE(codigo, nullptr);
+    EXPECT_FALSE(janela.findChild<QPushButton*>("botaoRemoverItem")->isVisibleTo(&janela));
+
+    // typed in the code line; "." enters as the decimal comma; Enter sells
+    for (const QString& linha : {QString("2.5*123"), QString("102")}) {
+        codigo->setFocus();
+        codigo->selectAll();
+        for (const QChar c : linha)
+            Tecla(*codigo, c.unicode(), c);
+        Tecla(*codigo, Qt::Key_Return);
+    }
+    auto* lista = janela.findChild<QTableView*>("gridItens");
+    ASSERT_EQ(lista->model()->rowCount(), 2);
+    EXPECT_EQ(caixa.cdsProd.Item(0).QTDE, 2.5);
+    EXPECT_EQ(lista->model()->index(0, TItensVenda::QTDE).data().toString(), "2,5000");
+    EXPECT_EQ(lista->model()->index(1, TItensVenda::DESCRICAO).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::red));
+    EXPECT_EQ(lista->model()->index(0, TItensVenda::DESCRICAO).data(Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::black));
+    EXPECT_FALSE(lista->isColumnHidden(TItensVenda::IMG));
+    EXPECT_TRUE(lista->isColumnHidden(TItensVenda::CFOP));
+    EXPECT_EQ(lista->currentIndex().row(), 1);
+    EXPECT_TRUE(janela.findChild<QPushButton*>("botaoRemoverItem")->isVisibleTo(&janela));
+    EXPECT_FALSE(janela.findChild<QLabel*>("imagemProduto")->pixmap().isNull());
+    EXPECT_EQ(janela.findChild<QLabel*>("labelTotalGeral")->text().trimmed(), "214,65");
+    EXPECT_EQ(janela.findChild<QLabel*>("labelMensagens")->text(), "Venda em andamento...");
+    EXPECT_EQ(janela.findChild<QLabel*>("LabelCliente")->text(), "Consumidor Final");
+    EXPECT_EQ(codigo->text(), "");
+
+    const QImage imagem = janela.grab().toImage();
+    EXPECT_FALSE(imagem.isNull());
+    imagem.save(QDir::temp().filePath("pdv-caixa-venda.png"));
+}
+
+TEST_F(CaixaViewTeste, SelecionarUmaLinhaEscolheOItemARemover) {
+    caixa.editCodigo = "101";
+    caixa.ConfirmaCodigo();
+    caixa.editCodigo = "201";
+    caixa.ConfirmaCodigo();
+    CaixaView janela(caixa);
+    janela.show();
+    auto* lista = janela.findChild<QTableView*>("gridItens");
+    lista->setCurrentIndex(lista->model()->index(0, TItensVenda::DESCRICAO));
+    EXPECT_EQ(caixa.LinhaSelecionada, 0);
+    ambiente.interacao.respostas = {true};
+    janela.findChild<QPushButton*>("botaoRemoverItem")->click();
+    ASSERT_EQ(lista->model()->rowCount(), 1);
+    EXPECT_EQ(caixa.cdsProd.Item(0).CODIGO, "201");
+    EXPECT_EQ(caixa.cdsProd.Item(0).SEQ, "001");
+}
+
+TEST(ImagemDoProduto, SemImagemDesenhaOMarcador) {
+    EXPECT_EQ(ImagemDoProduto({}, {40, 40}).size(), QSize(40, 40));
+    EXPECT_EQ(ImagemDoProduto("não é uma imagem", {40, 40}).size(), QSize(40, 40));
+}
+
+} // namespace
