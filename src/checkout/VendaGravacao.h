@@ -9,8 +9,10 @@
 class TNfeDetalheVO;
 class TProdutoVO;
 
-// The reads and writes of the code line, the checkout's hot path: statements
-// prepared once and kept open on the local connection, one transaction per item.
+// The reads and writes of the code line, the checkout's hot path: a product read by
+// its key with its unit, and an item's three writes in one transaction. The Qt
+// Firebird driver ties a prepared statement to the transaction it was prepared in,
+// so each statement is prepared inside the transaction that runs it.
 class VendaGravacao {
 public:
     explicit VendaGravacao(QSqlDatabase banco);
