@@ -110,7 +110,8 @@ TEST_F(TesteTelas, ConfiguracaoDeConexaoAbreLigadaAoModelo) {
 TEST_F(TesteTelas, TelaDeVendaSaiComF12Confirmado) {
     qputenv("PDV_JANELA", "1");
     TFCaixa caixa;
-    caixa.FormShow();
+    caixa.FormShow(); // with no SAT library here, showing the screen also shows the fiscal notices
+    const size_t avisosAoMostrar = ambiente.interacao.janelas.size();
     ambiente.interacao.respostas = {false, true};
     QuandoAbrir([&](QWidget& janela) {
         EXPECT_TRUE(janela.findChild<QLabel*>("labelComputador")->text().startsWith("Computador: "));
@@ -121,6 +122,6 @@ TEST_F(TesteTelas, TelaDeVendaSaiComF12Confirmado) {
         Tecla(janela, Qt::Key_F12); // answered "yes"
     });
     EXPECT_EQ(qt.AbreTelaModal(caixa), Tela::mrOk);
-    EXPECT_EQ(ambiente.interacao.janelas.size(), 2u);
+    EXPECT_EQ(ambiente.interacao.janelas.size(), avisosAoMostrar + 2);
     EXPECT_EQ(ambiente.interacao.janelas.back().titulo, "Sair do Sistema");
 }
