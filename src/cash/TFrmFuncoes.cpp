@@ -7,6 +7,7 @@
 #include "cash/TFrmMovimento.h"
 #include "config/ArquivoIni.h"
 #include "config/TFDataModuleConexao.h"
+#include "fiscal/OperacoesSAT.h"
 
 #include <QSqlQuery>
 
@@ -69,13 +70,13 @@ void TFrmFuncoes::Executa(int tecla) {
         GerenciamentoTEF();
         break;
     case Qt::Key_F9:
-        FuncaoSAT("MF9");
+        FuncaoSAT("MF9", OperacoesSAT::ConsultarSAT);
         break;
     case Qt::Key_F10:
-        FuncaoSAT("MF10");
+        FuncaoSAT("MF10", OperacoesSAT::BloquearSAT);
         break;
     case Qt::Key_F11:
-        FuncaoSAT("MF11");
+        FuncaoSAT("MF11", OperacoesSAT::DesbloquearSAT);
         break;
     case Qt::Key_F12:
         AtivarModoOffline();
@@ -108,14 +109,14 @@ void TFrmFuncoes::ConsultarMovimentosFechados() {
     GetInteracao().AbreTelaModal(tela);
 }
 
-void TFrmFuncoes::FuncaoSAT(const char* direito) {
+void TFrmFuncoes::FuncaoSAT(const char* direito, bool (*comando)()) {
     if (!AutorizaFuncao(direito, true))
         return;
     if (!EmiteComSAT()) {
         MensagemAviso("Função Não Disponível para esta Aplicação...", "Aviso do Sistema...");
         return;
     }
-    MensagemAviso("As funções do SAT ainda não estão disponíveis nesta versão.", "Informação do Sistema");
+    comando();
 }
 
 void TFrmFuncoes::GerenciamentoTEF() {

@@ -35,7 +35,8 @@ public:
 private:
     void FecharMovimento();
     void ConsultarMovimentosFechados();
-    void FuncaoSAT(const char* direito);
+    // Runs one of the SAT commands; it shows the device's answer itself.
+    void FuncaoSAT(const char* direito, bool (*comando)());
     void GerenciamentoTEF();
     void AtivarModoOffline();
 };

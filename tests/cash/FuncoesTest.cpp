@@ -73,9 +73,9 @@ TEST_F(TesteCaixa, MenuSemDireitoPedeGerenteQueTenhaODireito) {
 TEST_F(TesteCaixa, FuncoesDoSATSoNumCaixaComSATEModoOffline) {
     Loga("ana", "1111");
     TFrmFuncoes menu;
-    menu.Executa(Qt::Key_F9);
-    EXPECT_EQ(ambiente.interacao.UltimaMensagem(),
-              "As funções do SAT ainda não estão disponíveis nesta versão.");
+    menu.Executa(Qt::Key_F9); // the demo's device library is not installed here
+    EXPECT_TRUE(ambiente.interacao.UltimaMensagem().startsWith("Biblioteca do SAT"));
+    EXPECT_TRUE(ambiente.interacao.janelas.back().tituloVermelho);
     ambiente.Executa(ambiente.Local(), "UPDATE NFCE_CONFIGURACAO SET APLICACAO='NFCE'");
     menu.Executa(Qt::Key_F11);
     EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Função Não Disponível para esta Aplicação...");

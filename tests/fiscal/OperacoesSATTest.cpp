@@ -1,8 +1,11 @@
 #include "fiscal/OperacoesSAT.h"
 #include "AmbienteFiscal.h"
+#include "cash/TFrmFuncoes.h"
 #include "config/TFDataModule.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/TFStatusOperacional.h"
+#include "persistence/TSessaoUsuario.h"
+#include "persistence/vo/TNfceOperadorVO.h"
 #include "platform/sat/SAT.h"
 
 namespace {
@@ -42,6 +45,21 @@ TEST_F(OperacoesSAT_, RespostaDeFalhaEAplicacaoSemSAT) {
     EXPECT_FALSE(OperacoesSAT::ConsultarSAT());
     EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Função Não Disponível para esta Aplicação...");
     EXPECT_EQ(ambiente.interacao.janelas.back().titulo, "Aviso do Sistema...");
+}
+
+TEST_F(OperacoesSAT_, MenuDeFuncoesConsultaBloqueiaEDesbloqueia) {
+    PreparaSAT();
+    for (QString TNfceOperadorVO::*direito :
+         {&TNfceOperadorVO::Mf9, &TNfceOperadorVO::Mf10, &TNfceOperadorVO::Mf11})
+        GetSessao().Usuario.get()->*direito = "SIM";
+    TFrmFuncoes menu;
+    menu.Executa(Qt::Key_F9);
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "SAT em operação");
+    menu.Executa(Qt::Key_F10);
+    EXPECT_EQ(Sat().ConsultarStatusOperacional().status.ESTADO_OPERACAO, 2);
+    menu.Executa(Qt::Key_F11);
+    EXPECT_EQ(Sat().ConsultarStatusOperacional().status.ESTADO_OPERACAO, 0);
+    EXPECT_FALSE(ambiente.interacao.janelas.back().tituloVermelho);
 }
 
 TEST_F(OperacoesSAT_, StatusOperacionalLinhaPorValor) {
