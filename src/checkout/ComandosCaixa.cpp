@@ -133,7 +133,7 @@ void ComandosCaixa::FormShow() {
     TFCaixa& c = m_caixa;
     TSessaoUsuario& sessao = GetSessao();
     c.labelComputador = "Computador: " + QHostInfo::localHostName();
-    c.setProperty("labelDataComemorativa", TextoDataComemorativa(GetRelogio().Hoje()));
+    c.labelDataComemorativa = TextoDataComemorativa(GetRelogio().Hoje());
 
     c.cdsProd.Limpa();
     c.HabilitaControlesVenda(false);
@@ -311,7 +311,7 @@ void ComandosCaixa::FechaMenu() {
     m_caixa.labelMensagens = m_caixa.UltimaMensagem;
     GetSessao().MenuAberto = snNao;
     m_caixa.HabilitaControlesVenda(true);
-    FocaLinhaDeCodigo(m_caixa);
+    m_caixa.FocaCodigo();
 }
 
 void ComandosCaixa::StatusFiscal() {
@@ -443,7 +443,7 @@ void ComandosCaixa::TickMovimentoAberto() {
         EncerraAplicacao();
         return;
     }
-    FocaLinhaDeCodigo(m_caixa);
+    m_caixa.FocaCodigo();
 }
 
 void ComandosCaixa::TickIntegracao() {

@@ -48,12 +48,6 @@ QString PortaImpressoraFiscal() {
     return consulta.value(0).toString().trimmed();
 }
 
-// The screen's focus setter is for the screen and its helpers; the commands and the
-// devices only ever hand the focus back to the code line.
-struct FocoDaTela : Tela {
-    static void CodigoEmFoco(TFCaixa& caixa) { (caixa.*(&FocoDaTela::DefineFoco))("editCodigo"); }
-};
-
 void AvisoErro(const QString& mensagem, const QString& titulo) {
     MensagemAviso(mensagem, titulo, true);
 }
@@ -117,10 +111,6 @@ void ArquivoBalanca::GravaBalanca(const QString& caminho, const ConfiguracaoBala
     ini.EscreveInteiro(SecaoBalanca, "Hands", balanca.Hands);
     ini.EscreveTexto(SecaoBalanca, "Usa", balanca.Usa);
     ini.Salva();
-}
-
-void FocaLinhaDeCodigo(TFCaixa& caixa) {
-    FocoDaTela::CodigoEmFoco(caixa);
 }
 
 void CarregaConfiguracaoGaveta() {
@@ -234,7 +224,7 @@ bool DispositivosCaixa::LeBalanca() {
         return false;
     }
     m_caixa.editCodigo.clear();
-    FocaLinhaDeCodigo(m_caixa);
+    m_caixa.FocaCodigo();
     emit m_caixa.Alterada();
     return true;
 }
@@ -266,7 +256,7 @@ void DispositivosCaixa::ACBrBAL1LePeso(double peso, const QString&) {
     if (peso > 0) {
         c.labelMensagens = "Leitura da Balança OK !";
         c.EditQuantidade = FormatFloat("##0.000", peso);
-        FocaLinhaDeCodigo(c);
+        c.FocaCodigo();
     } else {
         switch (static_cast<int>(std::trunc(peso))) {
         case -10:

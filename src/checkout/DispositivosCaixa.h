@@ -48,9 +48,6 @@ void GravaBalanca(const QString& caminho, const ConfiguracaoBalancaIni& balanca)
 
 } // namespace ArquivoBalanca
 
-// Gives the focus to the sale screen's code line.
-void FocaLinhaDeCodigo(TFCaixa& caixa);
-
 // Reads the drawer group of "Balanca.ini" into the program-wide drawer settings
 // (ModeloGaveta, PortaGaveta, VelocidadeGaveta, UsaGaveta of ParametrosSistema).
 void CarregaConfiguracaoGaveta();

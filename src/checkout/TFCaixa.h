@@ -142,6 +142,7 @@ class TFCaixa : public Tela {
     Q_PROPERTY(QString labelHora MEMBER labelHora NOTIFY Alterada)
     Q_PROPERTY(QString labelData MEMBER labelData NOTIFY Alterada)
     Q_PROPERTY(QString labelIntegracao MEMBER labelIntegracao NOTIFY Alterada)
+    Q_PROPERTY(QString labelDataComemorativa MEMBER labelDataComemorativa NOTIFY Alterada)
     Q_PROPERTY(bool ControlesVendaHabilitados MEMBER ControlesVendaHabilitados NOTIFY Alterada)
     Q_PROPERTY(int LinhaSelecionada MEMBER LinhaSelecionada NOTIFY Alterada)
 public:
@@ -152,6 +153,8 @@ public:
     ComandosCaixa& Comandos();
 
     void FormShow();
+    // Gives the focus back to the code line.
+    void FocaCodigo() { DefineFoco("editCodigo"); }
     // Enter in the code line is the sale's; every other key goes to the commands.
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
@@ -225,7 +228,7 @@ public:
     QString Caption, labelTitulo, labelMensagens, labelCaixa, labelOperador, LabelCliente, edtNumeroNota;
     QString editCodigo, EditQuantidade, editUnitario, editTotalItem, labelDescricaoProduto;
     QString editSubTotal, EditDesconto, EditAcrescimo, labelTotalGeral, LblItens;
-    QString labelComputador, labelHora, labelData, labelIntegracao;
+    QString labelComputador, labelHora, labelData, labelIntegracao, labelDataComemorativa;
 
     // How the checkout reads a weight from its scale; the device layer sets it. Answers
     // the weight or throws when the scale does not answer. Unset: no scale.

@@ -7,6 +7,7 @@
 #include "app/Contexto.h"
 #include "checkout/TFCaixa.h"
 #include "checkout/VendaGravacao.h"
+#include "checkout/dialogos/TFImportaCliente.h"
 #include "config/BancoFirebird.h"
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/EmissorFiscal.h"
@@ -287,6 +288,7 @@ void TFCaixa::CompletaVendaSemChave() {
 void TFCaixa::AbrePagamento() {
     TFEfetuaPagamento pagamento(this);
     pagamento.FormaPagamentoDAV = FormaPagamentoDAV;
+    pagamento.PesquisaCliente = &TFImportaCliente::PesquisaParaParcelamento;
     pagamento.ConcluiEncerramentoVenda = [&pagamento] {
         EmissorFiscal& emissor = GetEmissorFiscal();
         emissor.ObservacaoVenda = pagamento.ObservacaoVenda;

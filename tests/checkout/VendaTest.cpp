@@ -3,6 +3,7 @@
 #include "checkout/VendaChave.h"
 #include "checkout/dialogos/TFDescontoAcrescimo.h"
 #include "checkout/dialogos/TFIdentificaCliente.h"
+#include "checkout/dialogos/TFImportaCliente.h"
 #include "payment/TFEfetuaPagamento.h"
 
 using VendaNaTela = CaixaTeste;
@@ -265,6 +266,25 @@ TEST_F(VendaNaTela, AcimaDeTresMilExigeOCliente) {
     caixa->IniciaEncerramentoVenda();
     EXPECT_EQ(ambiente.interacao.telasAbertas.last(), "TFEfetuaPagamento");
     EXPECT_EQ(GetSessao().StatusCaixa, scVendaEmAndamento);
+}
+
+TEST_F(VendaNaTela, OPagamentoPesquisaClientesParaOParcelamento) {
+    Digita("101");
+    Responde<TFImportaCliente>([](TFImportaCliente& pesquisa) {
+        EXPECT_EQ(pesquisa.Origem, TFImportaCliente::OrigemPesquisa::Parcelamento);
+        pesquisa.Nome = "MARIA DA SILVA";
+        pesquisa.CpfCnpj = "12345678909";
+        return int(Tela::mrOk);
+    });
+    QString nome, cpf;
+    Responde<TFEfetuaPagamento>([&nome, &cpf](TFEfetuaPagamento& pagamento) {
+        EXPECT_TRUE(pagamento.PesquisaCliente && pagamento.PesquisaCliente(nome, cpf));
+        return int(Tela::mrCancel);
+    });
+    caixa->IniciaEncerramentoVenda();
+    EXPECT_EQ(ambiente.interacao.telasAbertas, (QStringList{"TFEfetuaPagamento", "TFImportaCliente"}));
+    EXPECT_EQ(nome, "MARIA DA SILVA");
+    EXPECT_EQ(cpf, "12345678909");
 }
 
 TEST_F(VendaNaTela, SemVendaNaoHaoQueEncerrar) {
