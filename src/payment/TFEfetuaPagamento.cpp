@@ -1,13 +1,9 @@
-// The mapping and Util/Biblioteca.h each declare a class ErroConversao; the mapping's
-// is read here under another name.
-#define ErroConversao ErroConversaoMapeamento
 #include "payment/TFEfetuaPagamento.h"
 
 #include "checkout/TFCaixa.h"
 #include "payment/TFParcelamento.h"
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/TVornORM.h"
-#undef ErroConversao
 
 #include "Util/Biblioteca.h"
 #include "Util/Interacao.h"

@@ -1,13 +1,9 @@
 #include "payment/TFParcelamento.h"
 
-// The mapping and Util/Biblioteca.h each declare a class ErroConversao; the mapping's
-// is read here under another name.
-#define ErroConversao ErroConversaoMapeamento
 #include "cash/TFLoginGerenteSupervisor.h"
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/TVornORM.h"
 #include "persistence/vo/TFinLancamentoReceberVO.h"
-#undef ErroConversao
 
 #include "Util/Biblioteca.h"
 #include "Util/Interacao.h"

@@ -1,10 +1,6 @@
 #include "payment/TermoCompromisso.h"
 
-// The mapping and Util/Biblioteca.h each declare a class ErroConversao; the mapping's
-// is read here under another name.
-#define ErroConversao ErroConversaoMapeamento
 #include "persistence/TSessaoUsuario.h"
-#undef ErroConversao
 
 #include "Util/Biblioteca.h"
 #include "Util/Relogio.h"

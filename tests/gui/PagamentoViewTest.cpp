@@ -1,10 +1,8 @@
 #include "AmbienteTeste.h"
 
-#define ErroConversao ErroConversaoMapeamento
 #include "payment/TFEfetuaPagamento.h"
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/controller/TVendaController.h"
-#undef ErroConversao
 #include "gui/payment/EfetuaPagamentoView.h"
 #include "gui/payment/FechaEfetuaPagamentoView.h"
 #include "payment/TFFechaEfetuaPagamento.h"

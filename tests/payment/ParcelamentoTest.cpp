@@ -1,8 +1,6 @@
 #include "VendaTeste.h"
 
-#define ErroConversao ErroConversaoMapeamento
 #include "cash/TFLoginGerenteSupervisor.h"
-#undef ErroConversao
 #include "payment/CreditoCliente.h"
 #include "payment/TFParcelamento.h"
 

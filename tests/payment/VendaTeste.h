@@ -2,11 +2,9 @@
 
 #include "AmbienteTeste.h"
 
-#define ErroConversao ErroConversaoMapeamento
 #include "payment/TFEfetuaPagamento.h"
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/controller/TVendaController.h"
-#undef ErroConversao
 
 // The demo store with its payment types in the session and a stored sale in
 // progress as the sale screen leaves it when the payment screen opens.
