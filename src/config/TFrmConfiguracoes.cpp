@@ -12,6 +12,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TFrmSelecionaCertificado.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/OperacoesSAT.h"
 #include "persistence/Transacao.h"
 #include "posprinter/ModeloImpressora.h"
 #include "posprinter/PaginaCodigo.h"
@@ -556,6 +557,20 @@ void TFrmConfiguracoes::AplicaImpressora() {
         c.colunasFonteNormal = Valor("COLUNAS").toInt();
     c.espacoEntreLinhas = qMax(0, Valor("LINHAS").toInt());
     c.linhasEntreCupons = qMax(0, Valor("PULAR").toInt());
+}
+
+void TFrmConfiguracoes::AtivarSAT() {
+    OperacoesSAT::AtivarSAT(Valor("CNPJCLIENTE"));
+}
+
+void TFrmConfiguracoes::AssociarAssinatura() {
+    OperacoesSAT::AssociarAssinatura(Valor("CNPJSOFTWARE"), Valor("CNPJCLIENTE"), Valor("ASSINATURA"));
+}
+
+void TFrmConfiguracoes::ObterNumeroSerie() {
+    const QString serie = OperacoesSAT::ObterNumeroSerie();
+    if (!serie.isEmpty())
+        DefineValor("SERIE", serie);
 }
 
 void TFrmConfiguracoes::TesteImpressao() {

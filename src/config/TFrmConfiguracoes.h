@@ -116,6 +116,11 @@ public:
     void InsereLogotipo();
     void RemoveLogotipo();
     void TesteImpressao();
+    // "Ativar SAT", "Associar Assinatura" and "Obter": the device as the saved configuration
+    // sets it up, with the CNPJs and signature of the SAT tab; "Obter" fills "SERIE".
+    void AtivarSAT();
+    void AssociarAssinatura();
+    void ObterNumeroSerie();
     // The certificate file button and the certificate store button.
     void EscolheArquivoCertificado();
     void EscolheCertificadoRepositorio();

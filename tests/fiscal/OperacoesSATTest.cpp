@@ -2,6 +2,7 @@
 #include "AmbienteFiscal.h"
 #include "cash/TFrmFuncoes.h"
 #include "config/TFDataModule.h"
+#include "config/TFrmConfiguracoes.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/TFStatusOperacional.h"
 #include "persistence/TSessaoUsuario.h"
@@ -60,6 +61,24 @@ TEST_F(OperacoesSAT_, MenuDeFuncoesConsultaBloqueiaEDesbloqueia) {
     menu.Executa(Qt::Key_F11);
     EXPECT_EQ(Sat().ConsultarStatusOperacional().status.ESTADO_OPERACAO, 0);
     EXPECT_FALSE(ambiente.interacao.janelas.back().tituloVermelho);
+}
+
+TEST_F(OperacoesSAT_, BotoesDaTelaDeConfiguracoes) {
+    TFrmConfiguracoes tela;
+    tela.FormShow();
+    tela.DefineValor("CNPJCLIENTE", QString::fromLatin1(HomologacaoSAT::CNPJEmitente));
+    tela.DefineValor("CNPJSOFTWARE", QString::fromLatin1(HomologacaoSAT::CNPJSoftwareHouse));
+    tela.DefineValor("ASSINATURA", QString::fromLatin1(HomologacaoSAT::signAC));
+    tela.DefineValor("SERIE", "");
+
+    tela.AtivarSAT();
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Ativado corretamente");
+    tela.AssociarAssinatura();
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Assinatura do AC registrada");
+    EXPECT_FALSE(ambiente.interacao.janelas.back().tituloVermelho);
+    tela.ObterNumeroSerie();
+    EXPECT_EQ(tela.Valor("SERIE"), Sat().Status.NSERIE);
+    EXPECT_FALSE(tela.Valor("SERIE").isEmpty());
 }
 
 TEST_F(OperacoesSAT_, StatusOperacionalLinhaPorValor) {

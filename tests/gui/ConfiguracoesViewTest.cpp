@@ -45,9 +45,11 @@ TEST_F(ConfiguracoesViewTeste, MostraOsValoresDaTela) {
     EXPECT_EQ(Controle<QLineEdit>(janela, "SENHA")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(Controle<QLineEdit>(janela, "NumeroVenda")->text(), "0");
     for (QPushButton* botao : janela.findChildren<QPushButton*>()) {
-        if (botao->text() == "Ativar SAT" || botao->text() == "Reprocessar Versão") {
-            EXPECT_FALSE(botao->isEnabled()) << botao->text().toStdString();
-        }
+        const QString texto = botao->text();
+        if (texto == "Verificar Todas NFC-e(s) Pend." || texto == "Reprocessar Versão")
+            EXPECT_FALSE(botao->isEnabled()) << texto.toStdString();
+        if (texto == "Ativar SAT" || texto == "Associar Assinatura" || texto == "Obter")
+            EXPECT_TRUE(botao->isEnabled()) << texto.toStdString();
     }
 }
 

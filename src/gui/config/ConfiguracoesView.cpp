@@ -100,13 +100,14 @@ QWidget* ConfiguracoesView::AbaSat() {
     form->addRow("Assinatura (344 Caracteres)", TextoLongo("ASSINATURA"));
     form->addRow("Regime Empresa", Escolha("REGIME"));
     form->addRow("Ambiente", Escolha("AMBIENTE"));
-    form->addRow("Número de Série do Equipamento", ComBotao(Texto("SERIE"), Indisponivel("Obter")));
+    form->addRow("Número de Série do Equipamento",
+                 ComBotao(Texto("SERIE"), Botao("Obter", [this] { m_tela.ObterNumeroSerie(); })));
     form->addRow("Config. Balança", Texto("CODIFICACAO"));
     form->addRow("Versão", Texto("VERSAO"));
     form->addRow("Modelo SAT", Escolha("MOD"));
     auto* comandos = new QHBoxLayout;
-    comandos->addWidget(Indisponivel("Ativar SAT"));
-    comandos->addWidget(Indisponivel("Associar Assinatura"));
+    comandos->addWidget(Botao("Ativar SAT", [this] { m_tela.AtivarSAT(); }));
+    comandos->addWidget(Botao("Associar Assinatura", [this] { m_tela.AssociarAssinatura(); }));
     comandos->addWidget(Botao("Configura Gaveta", [this] { m_tela.ConfiguraGaveta(); }));
     comandos->addWidget(Botao("Configura Balança", [this] { m_tela.ConfiguraBalanca(); }));
     comandos->addStretch();
@@ -396,8 +397,7 @@ QWidget* ConfiguracoesView::Botao(const QString& texto, std::function<void()> ac
     return botao;
 }
 
-// The SAT and NFC-e service commands belong to the fiscal modules; until they are linked
-// here the buttons are shown disabled.
+// The NFC-e service commands are not part of this version: their buttons are shown disabled.
 QWidget* ConfiguracoesView::Indisponivel(const QString& texto) {
     auto* botao = new QPushButton(texto, this);
     botao->setAutoDefault(false);
