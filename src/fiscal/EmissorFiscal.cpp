@@ -39,6 +39,9 @@ public:
     }
     QString Texto(const char* coluna) const { return Valor(coluna).toString().trimmed(); }
     bool Sim(const char* coluna) const { return Texto(coluna) == QLatin1String("SIM"); }
+    // A secret column, clear (older clear values read as they are); empty when this
+    // machine's key cannot open it.
+    QString Secreto(const char* coluna) const;
     int Inteiro(const char* coluna) const {
         const QString texto = Texto(coluna);
         bool ok = texto.isEmpty();
@@ -72,6 +75,19 @@ QString SegredoConfiguracao(const char* coluna) {
         return {};
     }
 }
+
+} // namespace
+
+QString LinhaConfiguracao::Secreto(const char* coluna) const {
+    try {
+        return Segredo::Decifra(Texto(coluna)).trimmed();
+    } catch (const Segredo::ErroSegredo& e) {
+        qCWarning(logFiscal) << "Leitura de" << coluna << "falhou:" << e.what();
+        return {};
+    }
+}
+
+namespace {
 
 QString Zeros(const QString& texto, int tamanho) {
     return texto.rightJustified(tamanho, u'0');
@@ -185,7 +201,7 @@ void ConfiguraExtrato(ConfiguracaoFiscal& c, const LinhaConfiguracao& linha) {
 }
 
 void ConfiguraCertificado(ConfiguracaoNFCe& n, const LinhaConfiguracao& linha) {
-    n.SenhaCertificado = linha.Texto("SENHA");
+    n.SenhaCertificado = linha.Secreto("SENHA");
     n.ArquivoCertificado.clear();
     n.NumeroSerieCertificado.clear();
     n.DadosCertificado.clear();
@@ -222,7 +238,7 @@ void ConfiguraNFCe(ConfiguracaoFiscal& c, const LinhaConfiguracao& linha, const 
                                                           : QStringLiteral("DANFeNFCe.fr3"));
     n.LayoutEvento = pasta + QStringLiteral("EventosNFCe.fr3");
     n.LayoutInutilizacao = pasta + QStringLiteral("INUTILIZACAONFCE.fr3");
-    n.CSC = linha.Texto("TOKEN");
+    n.CSC = linha.Secreto("TOKEN");
     n.IdCSC = linha.Texto("IDTOKEN");
     n.SSLLib = linha.Inteiro("SSLLIB");
     n.CryptLib = linha.Inteiro("CRYPTLIB");
@@ -317,7 +333,7 @@ void EmissorFiscal::ConfiguraImpressos(const LinhaConfiguracao& linha) {
     c.LOGOTIPO = linha.Texto("LOGOTIPO");
     c.UF = linha.Texto("UF");
     c.IDTOKEN = linha.Texto("IDTOKEN");
-    c.TOKEN = linha.Texto("TOKEN");
+    c.TOKEN = linha.Secreto("TOKEN");
     const bool logo = !c.LOGOTIPO.isEmpty() && QFileInfo(c.LOGOTIPO).isFile();
     c.Extrato.Logo = c.NFCe.Logo = logo ? c.LOGOTIPO : QString();
     ConfiguraNFCe(c, linha, ContingenciaAtual);

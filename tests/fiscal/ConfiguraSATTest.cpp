@@ -128,4 +128,20 @@ TEST_F(ConfiguraSAT, CodigoDeAtivacaoEAssinaturaLidosACadaPedido) {
     EXPECT_EQ(Sat().OnGetsignAC(), HomologacaoSAT::signAC);
 }
 
+TEST_F(ConfiguraSAT, TokenESenhaDoCertificadoCifradosOuClaros) {
+    struct Caso {
+        QString token, senha;
+    };
+    for (const Caso& caso :
+         {Caso{Segredo::Cifra("csc-1"), "clara"}, Caso{"csc-1", Segredo::Cifra("clara")}}) {
+        Configura("TOKEN", caso.token);
+        Configura("SENHA", caso.senha);
+        ASSERT_TRUE(GetEmissorFiscal().ConfiguraSAT()) << ambiente.interacao.UltimaMensagem().toStdString();
+        const ConfiguracaoFiscal& c = GetEmissorFiscal().Configuracao();
+        EXPECT_EQ(c.TOKEN, "csc-1");
+        EXPECT_EQ(c.NFCe.CSC, "csc-1");
+        EXPECT_EQ(c.NFCe.SenhaCertificado, "clara");
+    }
+}
+
 } // namespace
