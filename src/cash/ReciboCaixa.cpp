@@ -5,10 +5,7 @@
 #include "Util/Biblioteca.h"
 #include "app/Contexto.h"
 #include "config/TFDataModule.h"
-#include "config/TFDataModuleConexao.h"
-
-#include <QDir>
-#include <QSqlQuery>
+#include "fiscal/EmissorFiscal.h"
 
 namespace ReciboCaixa {
 
@@ -76,16 +73,6 @@ QStringList Totais(const ResumoMovimento& r, double informado) {
             Igual43,
             "DIFERENCA.......: " + Valor(informado - r.SaldoCaixa()),
             Igual43};
-}
-
-QString PortaConfigurada() {
-    QSqlQuery q(FDataModuleConexao().Conexao());
-    if (!q.exec("SELECT IMPRESSORA FROM NFCE_CONFIGURACAO ORDER BY ID") || !q.next())
-        return {};
-    QString porta = q.value(0).toString().trimmed();
-    if (porta.startsWith("file:", Qt::CaseInsensitive) && QDir::isRelativePath(porta.mid(5)))
-        porta = "file:" + PastaPrograma() + porta.mid(5);
-    return porta;
 }
 
 } // namespace
@@ -156,11 +143,7 @@ QStringList Lancamento(TipoLancamento tipo, const TNfceMovimentoVO& m, const QDa
 
 void Imprime(const QStringList& linhas, bool cortaParcial) {
     PosPrinter::ImpressoraPos& impressora = FDataModule().ACBrPosPrinter1;
-    const QString porta = PortaConfigurada();
-    if (!porta.isEmpty()) {
-        impressora.Desativar();
-        impressora.Config().porta = porta;
-    }
+    GetEmissorFiscal().AplicaConfiguracaoImpressora();
     impressora.Ativar();
     try {
         impressora.Imprimir(linhas.join('\n') + '\n');

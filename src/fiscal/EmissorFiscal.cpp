@@ -13,6 +13,7 @@
 #include "fiscal/VendaFiscal.h"
 #include "platform/sat/ErroSAT.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -175,6 +176,13 @@ void LeGeometria(ConfiguracaoExtrato& e, const LinhaConfiguracao& linha) {
     e.Esquerda = e.Direita = 0.8;
 }
 
+// A "file:" port with a relative path is a file in the program folder.
+QString PortaImpressora(const QString& porta) {
+    if (porta.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && QDir::isRelativePath(porta.mid(5)))
+        return QStringLiteral("file:") + PastaPrograma() + porta.mid(5);
+    return porta;
+}
+
 void ConfiguraImpressora(const LinhaConfiguracao& linha) {
     PosPrinter::ImpressoraPos& impressora = FDataModule().ACBrPosPrinter1;
     impressora.Desativar();
@@ -183,7 +191,7 @@ void ConfiguraImpressora(const LinhaConfiguracao& linha) {
     const int pagina = linha.Inteiro("PAGCODIGO");
     if (pagina >= 0 && pagina <= static_cast<int>(PosPrinter::PaginaCodigo::pc1252))
         c.paginaCodigo = static_cast<PosPrinter::PaginaCodigo>(pagina);
-    c.porta = linha.Texto("IMPRESSORA");
+    c.porta = PortaImpressora(linha.Texto("IMPRESSORA"));
     c.colunasFonteNormal = linha.Valor("COLUNAS").toInt();
     c.linhasEntreCupons = linha.Valor("PULAR").toInt();
     c.espacoEntreLinhas = linha.Valor("LINHAS").toInt();
@@ -282,6 +290,10 @@ bool EmissorFiscal::ConfiguraSAT() {
         MensagemAviso(QString::fromStdString(e.what()), QStringLiteral("Aviso do sistema"), true);
         return false;
     }
+}
+
+void EmissorFiscal::AplicaConfiguracaoImpressora() {
+    ConfiguraImpressora(LinhaConfiguracao(FDataModuleConexao().Conexao()));
 }
 
 void EmissorFiscal::AplicaConfiguracao() {

@@ -35,6 +35,11 @@ public:
     // false, with the settings applied before it kept.
     bool ConfiguraSAT();
 
+    // Applies the printer settings of NFCE_CONFIGURACAO (model, code page, port, columns and
+    // spacing) to the shared receipt printer, as ConfiguraSAT does; throws when they cannot
+    // be read. Cash slips use it so that every receipt goes through one printer setup.
+    void AplicaConfiguracaoImpressora();
+
     // Builds the CF-e of `venda` into MemoXmlSAT. On failure the message is shown, MemoXmlSAT
     // is left empty and the result is false. ObservacaoVenda is cleared either way.
     bool GerarXmlSAT(const TNfeCabecalhoVO& venda);

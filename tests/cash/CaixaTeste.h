@@ -15,7 +15,9 @@ class TesteCaixa : public TesteComDemo {
 protected:
     void SetUp() override {
         GetSessao().Camadas = 2;
-        ambiente.Executa(ambiente.Local(), "UPDATE NFCE_CONFIGURACAO SET IMPRESSORA=?", {"file:" + Recibo()});
+        // Plain-text receipts (printer model 0), so that slips compare line by line.
+        ambiente.Executa(ambiente.Local(), "UPDATE NFCE_CONFIGURACAO SET IMPRESSORA=?, MODELO='0'",
+                         {"file:" + Recibo()});
         Operador("ana", "1111", "G", "SIM");
         Operador("sara", "2222", "S", "NAO");
         Operador("beto", "3333", "O", "NAO");

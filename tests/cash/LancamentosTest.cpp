@@ -163,4 +163,16 @@ TEST_F(Lancamentos, FalhaDaImpressoraNaoDesfazOLancamento) {
     EXPECT_DOUBLE_EQ(Total("TOTAL_SANGRIA", id), 5);
 }
 
+TEST_F(Lancamentos, ReciboSaiComOModeloEAPortaConfigurados) {
+    AbreSessao();
+    Loga("ana", "1111");
+    ambiente.Executa(ambiente.Local(),
+                     "UPDATE NFCE_CONFIGURACAO SET IMPRESSORA='file:recibo-relativo.txt', MODELO='1'");
+    RespondeValor("", "5");
+    Sangria();
+    QFile recibo(ambiente.Pasta() + "recibo-relativo.txt"); // in the program folder, ESC/POS Epson
+    ASSERT_TRUE(recibo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(recibo.readAll().startsWith("\x1b@"));
+}
+
 } // namespace
