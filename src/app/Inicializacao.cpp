@@ -14,6 +14,19 @@
 
 Q_LOGGING_CATEGORY(logInicio, "pdv.inicio")
 
+namespace {
+
+// Without e-mail settings the checkout still sells: a failure is only logged.
+void ConfiguraEmail() {
+    try {
+        FDataModule().ConfiguraEmail();
+    } catch (const std::exception& e) {
+        qCWarning(logInicio) << "Configuração de e-mail:" << e.what();
+    }
+}
+
+} // namespace
+
 Inicializacao::Resultado Inicializacao::Prepara(InstanciaUnica& instancia) {
     ExtraiArquivosExecucao();
     if (!instancia.Adquire())
@@ -25,10 +38,7 @@ Inicializacao::Resultado Inicializacao::Prepara(InstanciaUnica& instancia) {
     if (!ConectaBancos())
         return Resultado::ConexaoCancelada;
 
-    if (ConfiguraEmail)
-        ConfiguraEmail();
-    else
-        qCInfo(logInicio) << "Configuração de e-mail: módulo de dispositivos ainda não instalado";
+    ConfiguraEmail();
 
     TFDataModuleConexao& dm = FDataModuleConexao();
     if (!dm.Conexao().isOpen())

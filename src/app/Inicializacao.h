@@ -21,7 +21,6 @@ public:
     std::function<void()> FechaSplash;
 
     // Steps whose rules live in later modules; skipped (and logged) while unset.
-    std::function<void()> ConfiguraEmail;         // e-mail sending settings of FDataModule
     std::function<void(TFSplash&)> AtualizaBanco; // schema update, drives the splash progress bar
 
     // Skips the splash window's fixed pauses (benchmarks, tests).

@@ -6,6 +6,7 @@
 #include "checkout/TFCaixa.h"
 #include "config/ArquivoConexao.h"
 #include "config/ArquivoIni.h"
+#include "config/BancoFirebird.h"
 #include "config/TFConfigConexao.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,4 +136,27 @@ TEST(InstalacaoDemo, CriaUmaInstalacaoQueSobe) {
     FDataModuleConexao().ConectarBalcao("Firebird");
     EXPECT_TRUE(FDataModuleConexao().ConexaoBalcao().isOpen());
     EXPECT_NO_THROW(CriaInstalacaoDemo(raiz, {})); // a second run keeps what exists
+}
+
+// E-mail is configured from the back-office parameters on the way up; a failure there
+// is logged and start-up goes on.
+TEST(InicioEmail, ConfiguraNaSubidaSemImpedirOInicio) {
+    for (const bool quebrado : {false, true}) {
+        AmbienteTeste ambiente{AmbienteTeste::Dados::Vazio, false};
+        InstanciaUnica instancia{ambiente.Pasta()};
+        {
+            QSqlDatabase balcao =
+                BancoFirebird::Abre("balcao_email", LocalBanco::DeTexto(ambiente.CaminhoBalcao()),
+                                    FDataModuleConexao().SenhaBanco());
+            QSqlQuery q(balcao);
+            ASSERT_TRUE(q.exec("INSERT INTO TBPARAMETROS (NFESMTP) VALUES ('smtp.loja')"));
+            if (quebrado) {
+                ASSERT_TRUE(q.exec("ALTER TABLE TBPARAMETROS DROP CNPJX"));
+            }
+        }
+        QSqlDatabase::removeDatabase("balcao_email");
+        Inicio inicio(ambiente);
+        EXPECT_EQ(inicio.inicializacao.Prepara(instancia), Inicializacao::Resultado::Encerrada);
+        EXPECT_EQ(FDataModule().ACBrMail1.Config().host == "smtp.loja", !quebrado);
+    }
 }
