@@ -1,7 +1,10 @@
 #include "checkout/VendaComum.h" // first: see there
 
 #include "AmbienteTeste.h"
+#include "checkout/ComandosCaixa.h"
 #include "checkout/TFCaixa.h"
+#include "checkout/TFSenhaDiaria.h"
+#include "config/TFDataModule.h"
 #include "gui/checkout/CaixaView.h"
 
 #include <QApplication>
@@ -10,6 +13,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -93,6 +99,57 @@ TEST_F(CaixaViewTeste, SelecionarUmaLinhaEscolheOItemARemover) {
     ASSERT_EQ(lista->model()->rowCount(), 1);
     EXPECT_EQ(caixa.cdsProd.Item(0).CODIGO, "201");
     EXPECT_EQ(caixa.cdsProd.Item(0).SEQ, "001");
+}
+
+TEST_F(CaixaViewTeste, RodapeDataComemorativaIntegracaoEMenuDoAdministrador) {
+    CaixaView janela(caixa);
+    janela.show();
+    caixa.labelDataComemorativa = "Dia da Mentira";
+    caixa.labelIntegracao = "Integração concluída";
+    emit caixa.Alterada();
+    EXPECT_EQ(janela.findChild<QLabel*>("labelDataComemorativa")->text(), "Dia da Mentira");
+
+    auto* integracao = janela.findChild<QLabel*>("labelIntegracao");
+    QMouseEvent clique(QEvent::MouseButtonRelease, QPointF(2, 2), integracao->mapToGlobal(QPointF(2, 2)),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(integracao, &clique);
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Integração concluída");
+
+    auto* menu = janela.findChild<QMenu*>("menuAdministrador");
+    ASSERT_NE(menu, nullptr);
+    QStringList entradas;
+    for (QAction* acao : menu->actions())
+        entradas << acao->text();
+    EXPECT_EQ(entradas, ComandosCaixa::EntradasAdministrador());
+
+    FDataModule().SenhaADM = "ADM503";
+    ambiente.interacao.telas["TFSenhaDiaria"] = [](QObject& t) {
+        auto& senha = static_cast<TFSenhaDiaria&>(t);
+        senha.DefineSenha("ADM503");
+        senha.Confirma();
+        return int(Tela::mrOk);
+    };
+    menu->actions().at(int(ComandosCaixa::EntradaAdministrador::ApagarOperadores))->trigger();
+    EXPECT_EQ(ambiente.Valor(ambiente.Local(), "SELECT COUNT(*) FROM NFCE_OPERADOR").toInt(), 0);
+    EXPECT_GT(ambiente.Valor(ambiente.Local(), "SELECT COUNT(*) FROM PRODUTO").toInt(), 0);
+}
+
+TEST_F(CaixaViewTeste, MostraOProgressoDoDownload) {
+    CaixaView janela(caixa);
+    janela.show();
+    auto* barra = janela.findChild<QProgressBar*>("Progressbar1");
+    auto* texto = janela.findChild<QLabel*>("labelProgresso");
+    EXPECT_FALSE(barra->isVisible());
+
+    emit FDataModule().ProgressoDownload(true, 300, 1200, "1.50 KB/s  -  0 / 1 KB  -  00:00:02");
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_EQ(barra->maximum(), 1200);
+    EXPECT_EQ(barra->value(), 300);
+    EXPECT_EQ(texto->text(), "1.50 KB/s  -  0 / 1 KB  -  00:00:02");
+
+    emit FDataModule().ProgressoDownload(false, 1200, 1200, {});
+    EXPECT_FALSE(barra->isVisible());
+    EXPECT_FALSE(texto->isVisible());
 }
 
 TEST(ImagemDoProduto, SemImagemDesenhaOMarcador) {

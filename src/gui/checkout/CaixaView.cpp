@@ -1,7 +1,9 @@
 #include "gui/checkout/CaixaView.h"
 
+#include "app/Contexto.h"
 #include "checkout/ComandosCaixa.h"
 #include "checkout/TFCaixa.h"
+#include "config/TFDataModule.h"
 #include "gui/app/InteracaoQt.h"
 
 #include <QCloseEvent>
@@ -11,10 +13,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 PDV_REGISTRA_TELA(TFCaixa, CaixaView)
@@ -74,7 +80,7 @@ CaixaView::CaixaView(TFCaixa& tela, QWidget* pai) : QDialog(pai), m_tela(tela) {
     centro->addWidget(CriaPainelItem(), 2);
     layout->addLayout(centro, 1);
 
-    layout->addWidget(Rotulo("labelMensagens", EstiloDestaque));
+    layout->addWidget(CriaStatus());
     layout->addWidget(CriaBotoes());
     layout->addWidget(CriaRodape());
 
@@ -239,17 +245,71 @@ QWidget* CaixaView::CriaBotoes() {
     return painel;
 }
 
+// The status line, with the download progress of the data module beside it.
+QWidget* CaixaView::CriaStatus() {
+    auto* painel = new QWidget(this);
+    auto* l = new QHBoxLayout(painel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(Rotulo("labelMensagens", EstiloDestaque), 1);
+    m_textoProgresso = new QLabel(painel);
+    m_textoProgresso->setObjectName("labelProgresso");
+    l->addWidget(m_textoProgresso);
+    m_progresso = new QProgressBar(painel);
+    m_progresso->setObjectName("Progressbar1");
+    m_progresso->setMinimumWidth(240);
+    l->addWidget(m_progresso);
+    MostraProgresso(false, 0, 0, {});
+    // the downloads run on their own thread: the default connection queues the signal
+    connect(&FDataModule(), &TFDataModule::ProgressoDownload, this, &CaixaView::MostraProgresso);
+    return painel;
+}
+
+void CaixaView::MostraProgresso(bool visivel, int posicao, int maximo, const QString& texto) {
+    m_progresso->setMaximum(qMax(maximo, 0));
+    m_progresso->setValue(qBound(0, posicao, m_progresso->maximum()));
+    m_progresso->setVisible(visivel);
+    m_textoProgresso->setText(texto);
+    m_textoProgresso->setVisible(visivel);
+}
+
 QWidget* CaixaView::CriaRodape() {
     auto* painel = new QWidget(this);
     painel->setObjectName("painelRodape");
     auto* l = new QHBoxLayout(painel);
     l->addWidget(Rotulo("labelComputador"));
     l->addStretch();
-    l->addWidget(Rotulo("labelIntegracao"));
+    l->addWidget(Rotulo("labelDataComemorativa"));
+    l->addStretch();
+    QLabel* integracao = Rotulo("labelIntegracao");
+    integracao->setCursor(Qt::PointingHandCursor);
+    integracao->installEventFilter(this);
+    l->addWidget(integracao);
     l->addStretch();
     l->addWidget(Rotulo("labelData"));
     l->addWidget(Rotulo("labelHora"));
+    l->addWidget(CriaMenuAdministrador(painel));
     return painel;
+}
+
+// The picture at the right of the footer; a click opens the administrator menu.
+QWidget* CaixaView::CriaMenuAdministrador(QWidget* pai) {
+    auto* figura = new QToolButton(pai);
+    figura->setObjectName("imagemAdministrador");
+    figura->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    figura->setIconSize({32, 32});
+    figura->setAutoRaise(true);
+    figura->setFocusPolicy(Qt::NoFocus);
+    figura->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(figura);
+    menu->setObjectName("menuAdministrador");
+    const QStringList entradas = ComandosCaixa::EntradasAdministrador();
+    for (int i = 0; i < entradas.size(); ++i) {
+        const auto entrada = ComandosCaixa::EntradaAdministrador(i);
+        connect(menu->addAction(entradas.at(i)), &QAction::triggered, &m_tela,
+                [this, entrada] { m_tela.Comandos().MenuAdministrador(entrada); });
+    }
+    figura->setMenu(menu);
+    return figura;
 }
 
 void CaixaView::Atualiza() {
@@ -274,6 +334,14 @@ void CaixaView::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape)
         return; // the sale screen is left only through F12
     QDialog::keyPressEvent(evento);
+}
+
+bool CaixaView::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == m_rotulos.value("labelIntegracao") && evento->type() == QEvent::MouseButtonRelease) {
+        m_tela.Comandos().ClicaIntegracao();
+        return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void CaixaView::closeEvent(QCloseEvent* evento) {

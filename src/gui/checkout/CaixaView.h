@@ -5,6 +5,7 @@
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTableView;
 class TFCaixa;
@@ -20,6 +21,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     QLabel* Rotulo(const char* propriedade, const QString& estilo = {});
@@ -28,7 +30,10 @@ private:
     QWidget* CriaLista();
     QWidget* CriaPainelItem();
     QWidget* CriaBotoes();
+    QWidget* CriaStatus();
     QWidget* CriaRodape();
+    QWidget* CriaMenuAdministrador(QWidget* pai);
+    void MostraProgresso(bool visivel, int posicao, int maximo, const QString& texto);
     void Atualiza();
     void MostraLinhaAtual();
 
@@ -38,6 +43,8 @@ private:
     QTableView* m_itens = nullptr;
     QLabel* m_imagem = nullptr;
     QPushButton* m_remove = nullptr;
+    QProgressBar* m_progresso = nullptr;
+    QLabel* m_textoProgresso = nullptr;
 };
 
 // The picture of a product as the list draws it: the stored image, or the built-in
