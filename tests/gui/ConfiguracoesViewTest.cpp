@@ -46,10 +46,11 @@ TEST_F(ConfiguracoesViewTeste, MostraOsValoresDaTela) {
     EXPECT_EQ(Controle<QLineEdit>(janela, "NumeroVenda")->text(), "0");
     for (QPushButton* botao : janela.findChildren<QPushButton*>()) {
         const QString texto = botao->text();
-        if (texto == "Verificar Todas NFC-e(s) Pend." || texto == "Reprocessar Versão")
-            EXPECT_FALSE(botao->isEnabled()) << texto.toStdString();
-        if (texto == "Ativar SAT" || texto == "Associar Assinatura" || texto == "Obter")
-            EXPECT_TRUE(botao->isEnabled()) << texto.toStdString();
+        const bool nfce = texto == "Verificar Todas NFC-e(s) Pend." || texto == "Reprocessar Versão";
+        const bool sat = texto == "Ativar SAT" || texto == "Associar Assinatura" || texto == "Obter";
+        if (nfce || sat) {
+            EXPECT_EQ(botao->isEnabled(), sat) << texto.toStdString();
+        }
     }
 }
 
