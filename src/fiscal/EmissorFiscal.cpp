@@ -152,6 +152,20 @@ void ConfiguraArquivosSAT(SAT& sat) {
     a.PastaCFeCancelamento = vendas + QStringLiteral("/Cancelamento");
 }
 
+// The MF-e integrator's exchange folders, from "PARAM.ini" section [MFE]; relative
+// folders are under the program folder.
+void ConfiguraIntegradorMFe(SAT& sat) {
+    const ArquivoIni param(PastaPrograma() + QStringLiteral("PARAM.ini"));
+    const auto pasta = [&](const QString& chave, const QString& padrao) {
+        const QString valor = param.LeTexto(QStringLiteral("MFE"), chave, padrao);
+        return QDir(PastaPrograma()).absoluteFilePath(valor);
+    };
+    sat.MFe.PastaInput = pasta(QStringLiteral("PastaInput"), QStringLiteral("Integrador/Input"));
+    sat.MFe.PastaOutput = pasta(QStringLiteral("PastaOutput"), QStringLiteral("Integrador/Output"));
+    const int segundos = param.LeInteiro(QStringLiteral("MFE"), QStringLiteral("Timeout"), 30);
+    sat.MFe.TimeoutMs = (segundos > 0 ? segundos : 30) * 1000;
+}
+
 // Paper and margins: all five or none.
 void LeGeometria(ConfiguracaoExtrato& e, const LinhaConfiguracao& linha) {
     try {
@@ -331,6 +345,7 @@ void EmissorFiscal::ConfiguraDispositivo(const LinhaConfiguracao& linha) {
     ConfiguraRegime(sat, c.REGIME);
     sat.Config.infCFe_versaoDadosEnt = LeNumero(linha.Texto("VERSAO").replace(u'.', u','));
     ConfiguraArquivosSAT(sat);
+    ConfiguraIntegradorMFe(sat);
 }
 
 // Receipts, printer, certificate and the NFC-e settings kept for its issue.

@@ -5,7 +5,9 @@
 #include "fiscal/EmissorFiscal.h"
 #include "platform/sat/SAT.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -117,6 +119,30 @@ TEST_F(ConfiguraSAT, NFCeLiberaOSATESerieDaNumeracao) {
     EXPECT_EQ(GetEmissorFiscal().Configuracao().TituloPainel, "Corvanti NFC-e - V 4.00");
     EXPECT_EQ(GetEmissorFiscal().Configuracao().Serie, "1");
     EXPECT_EQ(GetEmissorFiscal().Configuracao().NFCe.PastaSchemas, ambiente.Pasta() + "Vendas/XSD402/");
+}
+
+TEST_F(ConfiguraSAT, MFeUsaAsPastasDoIntegradorDoParam) {
+    Configura("APLICACAO", "MFE");
+    ASSERT_TRUE(QDir(ambiente.Pasta()).mkpath("Integrador/Input"));
+    ASSERT_TRUE(QDir(ambiente.Pasta()).mkpath("Integrador/Output"));
+    ASSERT_TRUE(GetEmissorFiscal().ConfiguraSAT()) << ambiente.interacao.UltimaMensagem().toStdString();
+    EXPECT_EQ(Sat().Modelo, ModeloSAT::mfe_Integrador_XML);
+    EXPECT_EQ(Sat().MFe.PastaInput, ambiente.Pasta() + "Integrador/Input");
+    EXPECT_EQ(Sat().MFe.PastaOutput, ambiente.Pasta() + "Integrador/Output");
+    EXPECT_EQ(Sat().MFe.TimeoutMs, 30000);
+    EXPECT_TRUE(Sat().Inicializado());
+    EXPECT_EQ(GetEmissorFiscal().Configuracao().TituloPainel, "Corvanti MF-e - V 4.00");
+
+    QTemporaryDir troca;
+    ASSERT_TRUE(QDir(troca.path()).mkpath("in"));
+    EscreveArquivo(
+        "PARAM.ini",
+        QString("[MFE]\nPastaInput=%1/in\nPastaOutput=saida\nTimeout=5\n").arg(troca.path()).toUtf8());
+    EXPECT_FALSE(GetEmissorFiscal().ConfiguraSAT());
+    EXPECT_TRUE(ambiente.interacao.UltimaMensagem().contains("Pastas do Integrador MF-e não encontradas"));
+    EXPECT_EQ(Sat().MFe.PastaInput, troca.path() + "/in");
+    EXPECT_EQ(Sat().MFe.PastaOutput, ambiente.Pasta() + "saida");
+    EXPECT_EQ(Sat().MFe.TimeoutMs, 5000);
 }
 
 TEST_F(ConfiguraSAT, CodigoDeAtivacaoEAssinaturaLidosACadaPedido) {
