@@ -24,7 +24,8 @@ QByteArray Quadro(const QByteArray& conteudo) {
 
 // A Filizola scale that answers every request with the same frame (or nothing).
 TerminalSerial::Roteiro Filizola(const QByteArray& resposta) {
-    return [resposta](const QByteArray& pedido) { return pedido.contains(ENQ) ? resposta : QByteArray(); };
+    return
+        [resposta](const QByteArray& pedido, int) { return pedido.contains(ENQ) ? resposta : QByteArray(); };
 }
 
 QByteArray LeArquivo(const QString& caminho) {

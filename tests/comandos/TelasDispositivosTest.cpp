@@ -84,7 +84,7 @@ TEST_F(BalancaTela, RespostaLegivel) {
 }
 
 TEST_F(BalancaTela, AtivaLeEDesativaSuaPropriaBalanca) {
-    TerminalSerial balanca([](const QByteArray& pedido) {
+    TerminalSerial balanca([](const QByteArray& pedido, int) {
         return pedido.contains('\x05') ? QByteArray("\x02"
                                                     "01250"
                                                     "\x03")

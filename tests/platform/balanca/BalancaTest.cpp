@@ -1,5 +1,5 @@
 #include "balanca/Balanca.h"
-#include "BalancaSimulada.h"
+#include "TerminalSerial.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +20,7 @@ std::ostream& operator<<(std::ostream& os, const Caso& c) {
               << c.resposta.toHex(' ').toStdString();
 }
 
-double LeUmaVez(BalancaSimulada& simulada, ModeloBalanca modelo, int timeoutMs = 2000) {
+double LeUmaVez(TerminalSerial& simulada, ModeloBalanca modelo, int timeoutMs = 2000) {
     Balanca balanca;
     balanca.setModelo(modelo);
     balanca.setSerial({simulada.Porta()});
@@ -85,7 +85,7 @@ TEST(Balanca, CadaProtocoloLePesoEStatus) {
         {ModeloBalanca::balMagellan, "S142" + CR, -10},
     };
     for (const Caso& c : casos) {
-        BalancaSimulada simulada(Responde(c.resposta));
+        TerminalSerial simulada(Responde(c.resposta));
         EXPECT_NEAR(LeUmaVez(simulada, c.modelo), c.esperado, 1e-9) << c;
     }
 }
@@ -98,7 +98,7 @@ TEST(Balanca, PedidoDeCadaModelo) {
         {ModeloBalanca::balMagellan, "W"},
     };
     for (const auto& [modelo, pedido] : casos) {
-        BalancaSimulada simulada(Responde({}));
+        TerminalSerial simulada(Responde({}));
         LeUmaVez(simulada, modelo, 100);
         ASSERT_FALSE(simulada.Pedidos().isEmpty());
         EXPECT_EQ(simulada.Pedidos().first(), pedido) << static_cast<int>(modelo);
@@ -106,7 +106,7 @@ TEST(Balanca, PedidoDeCadaModelo) {
 }
 
 TEST(Balanca, InstavelPedeDeNovoAteEstabilizar) {
-    BalancaSimulada simulada(
+    TerminalSerial simulada(
         [](const QByteArray&, int numero) { return numero < 3 ? STX + "IIIII" + ETX : STX + "01250" + ETX; });
     EXPECT_DOUBLE_EQ(LeUmaVez(simulada, ModeloBalanca::balFilizola), 1.25);
     EXPECT_EQ(simulada.Pedidos().size(), 3);
@@ -126,7 +126,7 @@ TEST(Balanca, StatusAoFimDoTempo) {
         {ModeloBalanca::balUrano, "PESO: 1,2", 0},
     };
     for (const Caso& c : casos) {
-        BalancaSimulada simulada(Responde(c.resposta));
+        TerminalSerial simulada(Responde(c.resposta));
         EXPECT_DOUBLE_EQ(LeUmaVez(simulada, c.modelo, 300), c.esperado) << c;
     }
 }
@@ -134,21 +134,21 @@ TEST(Balanca, StatusAoFimDoTempo) {
 TEST(Balanca, AmostrasPrecisamConcordar) {
     // Toledo 2180 reads five answers and LucasTec four; the last three must agree.
     const QByteArray pesos2180[] = {"`001200", "`001250", "`001240", "`001250", "`001260"};
-    BalancaSimulada variando([&](const QByteArray&, int n) { return pesos2180[(n - 1) % 5] + CR; });
+    TerminalSerial variando([&](const QByteArray&, int n) { return pesos2180[(n - 1) % 5] + CR; });
     EXPECT_DOUBLE_EQ(LeUmaVez(variando, ModeloBalanca::balToledo2180), -1);
     EXPECT_EQ(variando.Pedidos().size(), 5);
 
-    BalancaSimulada assentando([&](const QByteArray&, int n) { return n == 1 ? "`001100\r" : "`001250\r"; });
+    TerminalSerial assentando([&](const QByteArray&, int n) { return n == 1 ? "`001100\r" : "`001250\r"; });
     EXPECT_DOUBLE_EQ(LeUmaVez(assentando, ModeloBalanca::balToledo2180), 1.25);
 
-    BalancaSimulada lucas([](const QByteArray&, int n) {
+    TerminalSerial lucas([](const QByteArray&, int n) {
         return QByteArray(n % 2 ? "1,250" : "1,300") + " kg B\r0,000 kg T\r0,000 kg L\r";
     });
     EXPECT_DOUBLE_EQ(LeUmaVez(lucas, ModeloBalanca::balLucasTec), -1);
 }
 
 TEST(Balanca, QuadroEmPedacosEUltimoQuadroValem) {
-    BalancaSimulada emPedacos([](const QByteArray&, int) { return QByteArray(); });
+    TerminalSerial emPedacos([](const QByteArray&, int) { return QByteArray(); });
     Balanca balanca;
     balanca.setModelo(ModeloBalanca::balToledo);
     balanca.setSerial({emPedacos.Porta()});
@@ -162,12 +162,12 @@ TEST(Balanca, QuadroEmPedacosEUltimoQuadroValem) {
     EXPECT_DOUBLE_EQ(balanca.LePeso(1000), 1.25);
     escreve.join();
 
-    BalancaSimulada repetindo(Responde(STX + "01100" + ETX + STX + "01250" + ETX + STX + "013"));
+    TerminalSerial repetindo(Responde(STX + "01100" + ETX + STX + "01250" + ETX + STX + "013"));
     EXPECT_DOUBLE_EQ(LeUmaVez(repetindo, ModeloBalanca::balFilizola), 1.25);
 }
 
 TEST(Balanca, UranoUdcRespondeSoAEot) {
-    BalancaSimulada udc([](const QByteArray& pedido, int) {
+    TerminalSerial udc([](const QByteArray& pedido, int) {
         return pedido.endsWith(EOT) ? QByteArray("PESO: 0,500 kg\r") : QByteArray();
     });
     Balanca balanca;
@@ -183,7 +183,7 @@ TEST(Balanca, UranoUdcRespondeSoAEot) {
 
 TEST(Balanca, SinalLePesoAntesDeRetornar) {
     const QByteArray resposta = STX + "00800" + ETX;
-    BalancaSimulada simulada(Responde(resposta));
+    TerminalSerial simulada(Responde(resposta));
     Balanca balanca;
     balanca.setModelo(ModeloBalanca::balFilizola);
     balanca.setSerial({simulada.Porta()});
@@ -210,7 +210,7 @@ TEST(Balanca, FalhasDeAtivacaoELeituraInativa) {
     EXPECT_THROW(balanca.Ativar(), ErroDispositivo); // no such port
     EXPECT_FALSE(balanca.Ativo());
 
-    BalancaSimulada simulada(Responde({}));
+    TerminalSerial simulada(Responde({}));
     ConfiguracaoSerial invalida{simulada.Porta()};
     invalida.dataBits = 9;
     balanca.setSerial(invalida);
@@ -222,7 +222,7 @@ TEST(Balanca, FalhasDeAtivacaoELeituraInativa) {
 }
 
 TEST(Balanca, PortaQueSomeDesativa) {
-    BalancaSimulada simulada(Responde({}));
+    TerminalSerial simulada(Responde({}));
     Balanca balanca;
     balanca.setModelo(ModeloBalanca::balFilizola);
     balanca.setSerial({simulada.Porta()});
@@ -238,7 +238,7 @@ TEST(Balanca, PortaQueSomeDesativa) {
 }
 
 TEST(Balanca, MonitorarLeContinuamente) {
-    BalancaSimulada simulada(
+    TerminalSerial simulada(
         [](const QByteArray&, int n) { return n < 3 ? STX + "IIIII" + ETX : STX + "01250" + ETX; });
     Balanca balanca;
     balanca.setModelo(ModeloBalanca::balToledo);

@@ -25,6 +25,11 @@ TerminalSerial::~TerminalSerial() {
     ::close(m_escravo);
 }
 
+QList<QByteArray> TerminalSerial::Pedidos() const {
+    std::lock_guard trava(m_mutex);
+    return m_pedidos;
+}
+
 void TerminalSerial::Escreve(const QByteArray& dados) {
     std::lock_guard trava(m_mutex);
     if (m_mestre >= 0 && ::write(m_mestre, dados.constData(), dados.size()) != dados.size())
@@ -54,8 +59,19 @@ void TerminalSerial::Atende() {
         const ssize_t lidos = ::read(mestre, buffer, sizeof buffer);
         if (lidos <= 0)
             continue;
-        const QByteArray resposta = m_roteiro(QByteArray(buffer, lidos));
+        const QByteArray pedido(buffer, lidos);
+        int numero;
+        {
+            std::lock_guard trava(m_mutex);
+            m_pedidos.append(pedido);
+            numero = m_pedidos.size();
+        }
+        const QByteArray resposta = m_roteiro(pedido, numero);
         if (!resposta.isEmpty())
             Escreve(resposta);
     }
+}
+
+TerminalSerial::Roteiro Responde(const QByteArray& resposta) {
+    return [resposta](const QByteArray&, int) { return resposta; };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -8,18 +9,20 @@
 #include <thread>
 
 // A serial device at the far end of a pseudo-terminal: the program opens Porta().
-// With an answer script it plays a scale (each request read gets the script's answer,
-// nothing when empty); Escreve sends bytes as a barcode reader does.
+// With an answer script it plays a scale: each request read is kept and gets the
+// script's answer (nothing when the answer is empty). Escreve sends bytes unasked,
+// as a barcode reader does.
 class TerminalSerial {
 public:
-    using Roteiro = std::function<QByteArray(const QByteArray& pedido)>;
+    using Roteiro = std::function<QByteArray(const QByteArray& pedido, int numero)>;
 
     explicit TerminalSerial(Roteiro roteiro = {});
     ~TerminalSerial();
 
     QString Porta() const { return m_porta; }
+    QList<QByteArray> Pedidos() const;
     void Escreve(const QByteArray& dados);
-    void Desliga(); // the device goes away
+    void Desliga(); // the device goes away: the master side is closed
 
 private:
     void Atende();
@@ -29,6 +32,10 @@ private:
     int m_escravo = -1;
     QString m_porta;
     std::atomic<bool> m_parar{false};
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
+    QList<QByteArray> m_pedidos;
     std::thread m_thread;
 };
+
+// Always the same answer.
+TerminalSerial::Roteiro Responde(const QByteArray& resposta);
