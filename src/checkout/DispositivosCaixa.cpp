@@ -3,7 +3,6 @@
 #include "Util/Biblioteca.h"
 #include "app/Contexto.h"
 #include "checkout/TFCaixa.h"
-#include "config/ArquivoIni.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
@@ -21,12 +20,6 @@ const char* const BalancaNaoConectada = "Balança não conectada ou desligada!";
 const char* const LeitorNaoConectado =
     "Leitor de Código de Barras Serial não conectado ou está desligado!\rVerifique "
     "os cabos e reveja as configurações do dispositivo!";
-
-bool EhInteiro(const QString& texto) {
-    bool ok = false;
-    texto.trimmed().toInt(&ok);
-    return ok;
-}
 
 const TNfceConfiguracaoBalancaVO* ConfiguracaoBalanca() {
     const auto& configuracao = GetSessao().Configuracao;
@@ -54,73 +47,7 @@ void AvisoErro(const QString& mensagem, const QString& titulo) {
 
 } // namespace
 
-// ---------------------------------------------------------------- Balanca.ini
-
-QString ArquivoBalanca::Caminho() {
-    return PastaPrograma() + Nome;
-}
-
-ConfiguracaoGaveta ArquivoBalanca::LeGaveta(const QString& caminho) {
-    const ArquivoIni ini(caminho);
-    ConfiguracaoGaveta g;
-    g.Velocidade = ini.LeTexto(SecaoGaveta, "Velocidade");
-    const QString modelo = ini.LeTexto(SecaoGaveta, "Modelo");
-    if (EhInteiro(modelo))
-        return g; // the shared names hold the scale's values
-    g.Modelo = modelo;
-    g.Porta = ini.LeTexto(SecaoGaveta, "Porta");
-    g.Usa = ini.LeTexto(SecaoGaveta, "Usa") == "SIM" ? "SIM" : "NAO";
-    return g;
-}
-
-void ArquivoBalanca::GravaGaveta(const QString& caminho, const ConfiguracaoGaveta& gaveta) {
-    ArquivoIni ini(caminho);
-    ini.EscreveTexto(SecaoGaveta, "Modelo", gaveta.Modelo);
-    ini.EscreveTexto(SecaoGaveta, "Porta", gaveta.Porta);
-    ini.EscreveTexto(SecaoGaveta, "Velocidade", gaveta.Velocidade);
-    ini.EscreveTexto(SecaoGaveta, "Usa", gaveta.Usa == "SIM" ? "SIM" : "NAO");
-    ini.Salva();
-}
-
-ConfiguracaoBalancaIni ArquivoBalanca::LeBalanca(const QString& caminho) {
-    const ArquivoIni ini(caminho);
-    const bool propria = ini.ExisteSecao(SecaoBalanca);
-    const QString secao = propria ? SecaoBalanca : SecaoGaveta;
-    ConfiguracaoBalancaIni b;
-    b.Baudrate = ini.LeTexto(secao, "Baudrate");
-    b.Databits = ini.LeTexto(secao, "Databits");
-    b.Parity = ini.LeInteiro(secao, "Parity", 0);
-    b.Stop = ini.LeInteiro(secao, "Stop", 0);
-    b.Hands = ini.LeInteiro(secao, "Hands", 0);
-    if (!propria && !EhInteiro(ini.LeTexto(secao, "Modelo")))
-        return b; // the shared names hold the drawer's values
-    b.Modelo = ini.LeInteiro(secao, "Modelo", 0);
-    b.Porta = ini.LeTexto(secao, "Porta");
-    b.Usa = ini.LeTexto(secao, "Usa", "NAO");
-    return b;
-}
-
-void ArquivoBalanca::GravaBalanca(const QString& caminho, const ConfiguracaoBalancaIni& balanca) {
-    ArquivoIni ini(caminho);
-    ini.EscreveInteiro(SecaoBalanca, "Modelo", balanca.Modelo);
-    ini.EscreveTexto(SecaoBalanca, "Porta", balanca.Porta);
-    ini.EscreveTexto(SecaoBalanca, "Baudrate", balanca.Baudrate);
-    ini.EscreveTexto(SecaoBalanca, "Databits", balanca.Databits);
-    ini.EscreveInteiro(SecaoBalanca, "Parity", balanca.Parity);
-    ini.EscreveInteiro(SecaoBalanca, "Stop", balanca.Stop);
-    ini.EscreveInteiro(SecaoBalanca, "Hands", balanca.Hands);
-    ini.EscreveTexto(SecaoBalanca, "Usa", balanca.Usa);
-    ini.Salva();
-}
-
-void CarregaConfiguracaoGaveta() {
-    const ConfiguracaoGaveta g = ArquivoBalanca::LeGaveta(ArquivoBalanca::Caminho());
-    TParametrosSistema& p = ParametrosSistema();
-    p.ModeloGaveta = g.Modelo;
-    p.PortaGaveta = g.Porta;
-    p.VelocidadeGaveta = g.Velocidade;
-    p.UsaGaveta = g.Usa;
-}
+// ---------------------------------------------------------------- Cash drawer
 
 void AbreGavetaPelaPorta(const QString& porta) {
     TFDataModule& dm = FDataModule();

@@ -2,7 +2,7 @@
 
 #include "Util/Biblioteca.h"
 #include "app/Contexto.h"
-#include "checkout/DispositivosCaixa.h"
+#include "config/ArquivoBalanca.h"
 #include "config/TFDataModuleConexao.h"
 #include "persistence/Transacao.h"
 

@@ -3,6 +3,8 @@
 #include "Util/Biblioteca.h"
 #include "app/Contexto.h"
 #include "checkout/DispositivosCaixa.h"
+#include "config/ArquivoBalanca.h"
+#include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 
 const QStringList& TFrmGaveta::Modelos() {
@@ -44,7 +46,7 @@ void TFrmGaveta::Salvar() {
 
 void TFrmGaveta::AbrirGaveta() {
     try {
-        CarregaConfiguracaoGaveta();
+        FDataModuleConexao().LeGaveta();
         AbreGavetaPelaPorta(ParametrosSistema().PortaGaveta);
     } catch (const std::exception& erro) {
         MensagemAviso(QString::fromUtf8(erro.what()), "Aviso do sistema", true);

@@ -2,6 +2,7 @@
 
 #include "app/Contexto.h"
 #include "app/Processos.h"
+#include "config/ArquivoBalanca.h"
 #include "config/ArquivoConexao.h"
 #include "config/ArquivoIni.h"
 #include "config/Segredo.h"
@@ -154,12 +155,12 @@ void TFDataModuleConexao::ConfiguraConexaoLocal() {
 }
 
 void TFDataModuleConexao::LeGaveta() {
-    const ArquivoIni ini(ArquivoNaPasta("Balanca.ini"));
+    const ConfiguracaoGaveta g = ArquivoBalanca::LeGaveta(ArquivoBalanca::Caminho());
     TParametrosSistema& p = ParametrosSistema();
-    p.ModeloGaveta = ini.LeTexto("Balanca", "Modelo");
-    p.PortaGaveta = ini.LeTexto("Balanca", "Porta");
-    p.VelocidadeGaveta = ini.LeTexto("Balanca", "Velocidade");
-    p.UsaGaveta = ini.LeTexto("Balanca", "Usa") == "SIM" ? "SIM" : "NAO";
+    p.ModeloGaveta = g.Modelo;
+    p.PortaGaveta = g.Porta;
+    p.VelocidadeGaveta = g.Velocidade;
+    p.UsaGaveta = g.Usa;
 }
 
 void TFDataModuleConexao::Conectar(const QString& banco) {

@@ -32,6 +32,9 @@ public:
     // Where the back office is, from its connection file: ServidorBalcao (also
     // ServidorBD) and the folder of its database. ConectarBalcao calls it after opening.
     void LeServidorBalcao();
+    // The drawer group of "Balanca.ini" into ModeloGaveta, PortaGaveta, VelocidadeGaveta
+    // and UsaGaveta of ParametrosSistema. Conectar calls it.
+    void LeGaveta();
 
     // Assign (not open) ConLOG and ConXML: "LOG.FDB" and "XML.FDB" in the folder of
     // the back-office database, on the same server.
@@ -75,7 +78,6 @@ public:
 private:
     void ConfiguraConexaoLocal();
     void ConfiguraConexaoBalcao();
-    void LeGaveta();
 
     LocalBanco m_local;
     LocalBanco m_balcao;

@@ -5,8 +5,10 @@
 #include "checkout/DispositivosCaixa.h"
 #include "checkout/TFCaixa.h"
 #include "checkout/TFrmGaveta.h"
+#include "config/ArquivoBalanca.h"
 #include "config/ArquivoIni.h"
 #include "config/TFDataModule.h"
+#include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 #include "persistence/TSessaoUsuario.h"
 
@@ -345,11 +347,18 @@ TEST_F(ArquivoBalancaTeste, ArquivoAntigoComNomesCompartilhados) {
 
 TEST_F(ArquivoBalancaTeste, CarregaGavetaNosParametrosDoPrograma) {
     ArquivoBalanca::GravaGaveta(Caminho(), {"ppEscElgin", "/dev/usb/lp0", "19200", "talvez"});
-    CarregaConfiguracaoGaveta();
+    FDataModuleConexao().LeGaveta();
     const TParametrosSistema& p = ParametrosSistema();
     EXPECT_EQ(p.ModeloGaveta, "ppEscElgin");
     EXPECT_EQ(p.PortaGaveta, "/dev/usb/lp0");
     EXPECT_EQ(p.VelocidadeGaveta, "19200");
+    EXPECT_EQ(p.UsaGaveta, "NAO");
+
+    // An old file saved last by the scale screen: its port is no drawer's.
+    EscreveIni(Caminho(), "[Balanca]\nModelo=2\nPorta=/dev/ttyS1\nVelocidade=9600\nUsa=SIM\n");
+    FDataModuleConexao().LeGaveta();
+    EXPECT_EQ(p.ModeloGaveta, "");
+    EXPECT_EQ(p.PortaGaveta, "");
     EXPECT_EQ(p.UsaGaveta, "NAO");
 }
 

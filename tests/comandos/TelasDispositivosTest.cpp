@@ -1,9 +1,9 @@
 #include "AmbienteTeste.h"
 #include "TerminalSerial.h"
 
-#include "checkout/DispositivosCaixa.h"
 #include "checkout/TForm5.h"
 #include "checkout/TFrmGaveta.h"
+#include "config/ArquivoBalanca.h"
 
 #include <QFile>
 #include <QSqlQuery>
