@@ -1,42 +1,12 @@
 // Time of the fiscal conclusion of a paid sale of 20 items through the SAT emulator:
 // the CF-e built from the stored sale, sent, the answer read, the sale recorded as
 // issued and the receipt translated into printer bytes written to a file port.
-#include "Util/Interacao.h"
-#include "Util/Relogio.h"
-#include "app/Contexto.h"
-#include "app/InstalacaoDemo.h"
+#include "Comum.h"
 #include "config/TFDataModule.h"
-#include "config/TFDataModuleConexao.h"
 #include "fiscal/EmissorFiscal.h"
-#include "persistence/TSessaoUsuario.h"
 #include "persistence/controller/TVendaController.h"
 
-#include <QApplication>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <iostream>
-
 namespace {
-
-// No window in a benchmark: every notice is printed and answered "no".
-class InteracaoSilenciosa : public Interacao {
-public:
-    bool ExibePergunta(const JanelaPergunta& janela) override {
-        std::cerr << janela.titulo.toStdString() << ": " << janela.mensagem.toStdString() << '\n';
-        return false;
-    }
-    void ExibeStatus(const QString&, const QString&, bool) override {}
-    void Progresso(int, int) override {}
-    std::optional<QString> PedeTexto(const QString&, const QString&, const QString&, bool) override {
-        return {};
-    }
-    QString EscolheArquivo(const QString&, const QString&, const QString&, bool) override { return {}; }
-    QString EscolhePasta(const QString&, const QString&) override { return {}; }
-    int AbreTelaModal(QObject&) override { return 2; }
-    QByteArray CapturaJanela(int) override { return {}; }
-    void ProcessaMensagens() override {}
-};
 
 void Configura(const QString& coluna, const QString& valor) {
     QSqlQuery q(FDataModuleConexao().Conexao());
@@ -75,21 +45,14 @@ std::unique_ptr<TNfeCabecalhoVO> VendaDe20Itens() {
 }
 
 void BM_ConclusaoFiscalDe20Itens(benchmark::State& estado) {
-    QTemporaryDir pasta;
-    qputenv("SATEMULADOR_PASTA", (pasta.path() + QStringLiteral("/satemulador")).toUtf8());
-    InteracaoSilenciosa interacao;
-    Relogio relogio;
-    Contexto contexto(pasta.path() + "/", interacao, relogio);
-    CriaInstalacaoDemo(pasta.path() + "/", QStringLiteral(SATEMULADOR_BIBLIOTECA));
-    FDataModuleConexao().Conectar("Firebird");
-    FDataModuleConexao().ConectarBalcao("Firebird");
-    GetSessao().Camadas = 2;
+    bench::LojaDemo loja(QStringLiteral(SATEMULADOR_BIBLIOTECA));
+    qputenv("SATEMULADOR_PASTA", (loja.Pasta() + QStringLiteral("satemulador")).toUtf8());
     auto operador = std::make_unique<TNfceOperadorVO>();
     operador->Id = 2;
     operador->Login = QStringLiteral("caixa");
     GetSessao().Usuario = std::move(operador);
     Configura(QStringLiteral("IMPRESSORA"),
-              QStringLiteral("file:") + pasta.path() + QStringLiteral("/cupom.prn"));
+              QStringLiteral("file:") + loja.Pasta() + QStringLiteral("cupom.prn"));
     Configura(QStringLiteral("ESCPOS"), QStringLiteral("SIM"));
 
     EmissorFiscal& emissor = GetEmissorFiscal();
@@ -119,11 +82,5 @@ BENCHMARK(BM_ConclusaoFiscalDe20Itens)->Unit(benchmark::kMillisecond)->Iteration
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Principal(argc, argv);
 }

@@ -1,16 +1,7 @@
 // Time to store a sale of 50 items with their ICMS rows through the sale
 // controller and to read it back whole, on an embedded local database.
-#include "Util/Relogio.h"
-#include "app/Contexto.h"
-#include "app/InstalacaoDemo.h"
-#include "config/TFDataModuleConexao.h"
-#include "gui/app/InteracaoQt.h"
-#include "persistence/TSessaoUsuario.h"
+#include "Comum.h"
 #include "persistence/controller/TVendaController.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -29,13 +20,7 @@ std::unique_ptr<TNfeDetalheVO> Item(int venda, int numero) {
 }
 
 void BM_VendaDe50ItensGravadaELida(benchmark::State& estado) {
-    QTemporaryDir pasta;
-    InteracaoQt interacao;
-    Relogio relogio;
-    Contexto contexto(pasta.path() + "/", interacao, relogio);
-    CriaInstalacaoDemo(pasta.path() + "/", {});
-    FDataModuleConexao().Conectar("Firebird");
-    GetSessao().Camadas = 2;
+    bench::LojaDemo loja;
 
     for (auto _ : estado) {
         TNfeCabecalhoVO cabecalho;
@@ -56,11 +41,5 @@ BENCHMARK(BM_VendaDe50ItensGravadaELida)->Unit(benchmark::kMillisecond)->Iterati
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Principal(argc, argv);
 }

@@ -1,23 +1,14 @@
 // The code line, the checkout's hot path: Enter on a GTIN until the item is stored
 // with its ICMS row and stock change and the totals are shown again, on a local
 // database of 100 000 products, 50 items per sale. Beside it, the floor: the same
-// three writes as one bare transaction of prepared statements.
+// three writes as one bare transaction of prepared statements. Each runs with forced
+// writes on (argument 1, as a real installation runs) and off (argument 0).
 #include "checkout/VendaComum.h" // first: see there
 
-#include "Util/Relogio.h"
-#include "app/Contexto.h"
-#include "app/InstalacaoDemo.h"
+#include "Comum.h"
 #include "checkout/TFCaixa.h"
-#include "config/TFDataModuleConexao.h"
-#include "gui/app/InteracaoQt.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <algorithm>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -28,25 +19,14 @@ QString Gtin(int n) {
     return QString::number(7890000000000LL + n);
 }
 
-void Executa(const QString& sql) {
-    QSqlQuery q(FDataModuleConexao().Conexao());
-    if (!q.exec(sql))
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-}
+// The demo installation with 100 000 more products and an open cash session.
+struct Loja : bench::LojaDemo {
+    explicit Loja(bool gravacaoForcada) : LojaDemo({}, gravacaoForcada, Carrega) {
+        GetSessao().PopulaObjetosPrincipais();
+    }
 
-// A demo installation with 100 000 more products and an open cash session.
-struct Loja {
-    QTemporaryDir pasta;
-    InteracaoQt interacao;
-    Relogio relogio;
-    Contexto contexto{pasta.path() + "/", interacao, relogio};
-
-    Loja() {
-        CriaInstalacaoDemo(pasta.path() + "/", {});
-        FDataModuleConexao().Conectar("Firebird");
-        FDataModuleConexao().ConectarBalcao("Firebird");
-        GetSessao().Camadas = 2;
-        Executa(
+    static void Carrega() {
+        bench::Executa(
             QString(
                 "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                 "INSERT INTO PRODUTO (GTIN, NOME, DESCRICAO_PDV, VALOR_VENDA, ID_UNIDADE_PRODUTO, UNIDADE, "
@@ -54,24 +34,16 @@ struct Loja {
                 "'PRODUTO ' || :I, 'PRODUTO ' || :I, 1.99 + MOD(:I, 100), 2, 'UN', '000', '5102', 18, "
                 "'0', 'N', 1000); I = I + 1; END END")
                 .arg(Produtos));
-        Executa(
+        bench::Executa(
             "INSERT INTO NFCE_MOVIMENTO (ID_NFCE_CAIXA, ID_NFCE_OPERADOR, ID_NFCE_TURNO, ID_EMPRESA, "
             "DATA_ABERTURA, HORA_ABERTURA, STATUS_MOVIMENTO) VALUES (1, 2, 1, 1, CURRENT_DATE, '08:00:00', "
             "'A')");
-        GetSessao().PopulaObjetosPrincipais();
+        bench::Executa("INSERT INTO NFE_CABECALHO (ID, NUMERO) VALUES (999999, '1')");
     }
 };
 
-void Percentis(benchmark::State& estado, std::vector<double> tempos) {
-    std::sort(tempos.begin(), tempos.end());
-    if (tempos.empty())
-        return;
-    estado.counters["mediana_ms"] = tempos[tempos.size() / 2];
-    estado.counters["p99_ms"] = tempos[std::min(tempos.size() - 1, tempos.size() * 99 / 100)];
-}
-
 void BM_ItemNaLinhaDeCodigo(benchmark::State& estado) {
-    Loja loja;
+    Loja loja(estado.range(0) != 0);
     TFCaixa caixa;
     std::vector<double> tempos;
     int n = 0;
@@ -88,18 +60,25 @@ void BM_ItemNaLinhaDeCodigo(benchmark::State& estado) {
         estado.SetIterationTime(ms / 1000);
         tempos.push_back(ms);
         ++n;
-        if (caixa.cdsProd.rowCount() != (n - 1) % ItensPorVenda + 1)
+        if (caixa.cdsProd.rowCount() != (n - 1) % ItensPorVenda + 1) {
             estado.SkipWithError("o item não entrou na venda");
+            break;
+        }
     }
-    Percentis(estado, tempos);
+    bench::Percentis(estado, tempos);
 }
-BENCHMARK(BM_ItemNaLinhaDeCodigo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_ItemNaLinhaDeCodigo)
+    ->ArgName("forcada")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
 
 // The same three writes, bare: item, ICMS row and stock in one transaction.
 void BM_PisoTresGravacoes(benchmark::State& estado) {
-    Loja loja;
+    Loja loja(estado.range(0) != 0);
     QSqlDatabase banco = FDataModuleConexao().Conexao();
-    Executa("INSERT INTO NFE_CABECALHO (ID, NUMERO) VALUES (999999, '1')");
     std::vector<double> tempos;
     int n = 0;
     for (auto _ : estado) {
@@ -125,25 +104,27 @@ void BM_PisoTresGravacoes(benchmark::State& estado) {
         estoque.prepare("UPDATE PRODUTO SET QUANTIDADE_ESTOQUE = QUANTIDADE_ESTOQUE - 1 WHERE ID = ?");
         estoque.addBindValue(n % Produtos + 1);
         estoque.exec();
-        if (!banco.commit())
+        if (!banco.commit()) {
             estado.SkipWithError("a transação não foi gravada");
+            break;
+        }
         const double ms = tempo.nsecsElapsed() / 1e6;
         estado.SetIterationTime(ms / 1000);
         tempos.push_back(ms);
         ++n;
     }
-    Percentis(estado, tempos);
+    bench::Percentis(estado, tempos);
 }
-BENCHMARK(BM_PisoTresGravacoes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_PisoTresGravacoes)
+    ->ArgName("forcada")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Principal(argc, argv);
 }
