@@ -119,21 +119,17 @@ QVariant TFrmMovimento::Campo(int linha, const QString& campo) const {
     return Movimentos.index(linha, coluna->colunaModelo).data(Qt::EditRole);
 }
 
-void TFrmMovimento::Imprimir() {
-    if (Movimentos.rowCount() == 0) {
-        MensagemAviso("Sem Registros para visualização");
-        return;
-    }
-    TQvFast qv;
+void TFrmMovimento::PreparaRelatorio(TQvFast& qv, const QString& arquivo, GradeDados& grade,
+                                     const CabecalhoRelatorio& cabecalho) {
     qv.IniciaRelatorio();
-    qv.AddArquivoFR3(PastaPrograma() + "base.fr3");
-    qv.SetGrid(&m_grade);
-    qv.AddVariaveis("EMPRESA", ParametrosSistema().RAZAOSOCIAL);
-    qv.AddVariaveis("CNPJ", ParametrosSistema().CNPJCLIENTE);
+    qv.AddArquivoFR3(arquivo);
+    qv.SetGrid(&grade);
+    qv.AddVariaveis("EMPRESA", cabecalho.Empresa);
+    qv.AddVariaveis("CNPJ", cabecalho.Cnpj);
     qv.AddVariaveis("TITULO", Titulo);
-    qv.AddVariaveis("DataExtenso", FormatDateTime("dd \"de \" mmmm \"de \" yyyy", GetRelogio().Hoje()));
-    qv.AddVariaveis("msusu", GetSessao().LoginOperador.toLower());
-    qv.AddImagens("Picture1", ColunaConfiguracao("LOGOTIPO"));
+    qv.AddVariaveis("DataExtenso", cabecalho.DataExtenso);
+    qv.AddVariaveis("msusu", cabecalho.Usuario);
+    qv.AddImagens("Picture1", cabecalho.Logotipo);
     const TQvFast::AlinhamentoCodigo e = TQvFast::Esquerda, c = TQvFast::Centro;
     qv.AddColunas("DATA", 75, e, c, "DATA");
     qv.AddColunas("HORAABERT", 75, e, c, "HORA ABERT");
@@ -148,6 +144,18 @@ void TFrmMovimento::Imprimir() {
     qv.SetBordas(true);
     qv.SetShowTotalGeral(true);
     qv.SetBackGroundColor(Qt::white);
+}
+
+void TFrmMovimento::Imprimir() {
+    if (Movimentos.rowCount() == 0) {
+        MensagemAviso("Sem Registros para visualização");
+        return;
+    }
+    TQvFast qv;
+    PreparaRelatorio(qv, PastaPrograma() + "base.fr3", m_grade,
+                     {ParametrosSistema().RAZAOSOCIAL, ParametrosSistema().CNPJCLIENTE,
+                      FormatDateTime("dd \"de \" mmmm \"de \" yyyy", GetRelogio().Hoje()),
+                      GetSessao().LoginOperador.toLower(), ColunaConfiguracao("LOGOTIPO")});
     if (!qv.GerarRelatorio())
         return;
     Relatorio::Visualizacao previa(qv.MotorRelatorio()->Prepara());

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QStandardItemModel>
 
+class TQvFast;
+
 // "Consulta Movimentos Fechados": the closed cash sessions opened between two
 // dates, newest first, their printed list and the reprint of a closing report.
 class TFrmMovimento : public Tela {
@@ -16,6 +18,15 @@ class TFrmMovimento : public Tela {
 public:
     static constexpr const char* Caption = "Consulta Movimentos Fechados";
     static constexpr const char* Titulo = "RELATÓRIO DE MOVIMENTOS FECHADOS";
+
+    // The printed list's header variables and logo file.
+    struct CabecalhoRelatorio {
+        QString Empresa, Cnpj, DataExtenso, Usuario, Logotipo;
+    };
+    // Prepares the list's report on `grade` from the template `arquivo`: header, the
+    // nine columns with the money ones totalled, frames, grand total, white background.
+    static void PreparaRelatorio(TQvFast& qv, const QString& arquivo, GradeDados& grade,
+                                 const CabecalhoRelatorio& cabecalho);
 
     explicit TFrmMovimento(QObject* pai = nullptr);
 

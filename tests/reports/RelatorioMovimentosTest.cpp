@@ -66,7 +66,6 @@ TEST_F(RelatorioMovimentos, ImprimeTitulosLinhasETotalGeralEmPdf) {
     logotipo.fill(Qt::darkBlue);
     ASSERT_TRUE(logotipo.save(ambiente.Pasta() + "logo.bmp"));
     ChamadaMovimentos(qv, ambiente.Pasta() + "base.fr3", grade, ambiente.Pasta() + "logo.bmp");
-    qv.SetTotalizadores("SUPRIMENTO,SANGRIA,VENDA,DIF");
     ASSERT_TRUE(qv.GerarRelatorio()) << ambiente.interacao.UltimaMensagem().toStdString();
 
     const QString pdf = ambiente.Pasta() + "movimentos.pdf";
@@ -91,7 +90,6 @@ TEST_F(RelatorioMovimentos, ConsultaGrandeImprimeTodasAsLinhas) {
                      "I = I + 1; END END");
     GradeDados grade = Consulta();
     ChamadaMovimentos(qv, "base.fr3", grade);
-    qv.SetTotalizadores("VENDA");
     ASSERT_TRUE(qv.GerarRelatorio());
 
     const Relatorio::Documento documento = qv.MotorRelatorio()->Prepara();

@@ -202,7 +202,7 @@ TEST_F(Movimentos, DecimaColunaQuePassaDoLimiteComecaNovaLinha) {
         EXPECT_EQ(decimo.texto, "DECIMA");
         EXPECT_DOUBLE_EQ(primeiro.geometria.top(), 110 - 19);
         EXPECT_EQ(decimo.geometria.topLeft(), quebra ? QPointF(0, 110 + 19.9 - 19) : QPointF(700, 110 - 19));
-        EXPECT_DOUBLE_EQ(BandaConstruida("ReportSummary1").altura, 13.9);
+        EXPECT_DOUBLE_EQ(BandaConstruida("ReportSummary1").altura, 13.9 + 4 * 10); // four totals, no wrap
     }
 }
 
@@ -295,6 +295,7 @@ TEST_F(Movimentos, GruposComSubtotaisETotalGeral) {
 
 TEST_F(Movimentos, SemTotalizadoresOSumarioNaoTemSomas) {
     ChamadaMovimentos(qv, "base.fr3", grade);
+    qv.SetTotalizadores({});
     ASSERT_TRUE(qv.GerarRelatorio());
     const Banda& sumario = BandaConstruida("ReportSummary1");
     EXPECT_TRUE(sumario.elementos.isEmpty());
