@@ -35,7 +35,7 @@ void Executa(const QString& sql, const QVariant& valor, int id) {
 
 } // namespace
 
-TFEncerraMovimento::TFEncerraMovimento(QObject* pai) : Tela(pai) {}
+TFEncerraMovimento::TFEncerraMovimento(QObject* pai) : TelaConfirmacao(pai) {}
 
 void TFEncerraMovimento::FormShow() {
     const TSessaoUsuario& sessao = GetSessao();
@@ -184,14 +184,4 @@ void TFEncerraMovimento::Confirma() {
     MensagemAviso("Movimento encerrado com sucesso.");
     Senha.clear();
     Fecha(mrOk);
-}
-
-bool TFEncerraMovimento::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    if (tecla == Qt::Key_F12)
-        Confirma();
-    else if (tecla == Qt::Key_Escape)
-        Cancela();
-    else
-        return false;
-    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Util/Tela.h"
+#include "Util/TelaDialogo.h"
 
 #include <QStandardItemModel>
 #include <QStringList>
@@ -9,7 +9,7 @@
 // they are added), the manager's confirmation, the counted cash and the closing
 // report. F12 or "Confirmar (F12)" confirms; Esc or "Cancela (ESC)" closes and the
 // session stays open.
-class TFEncerraMovimento : public Tela {
+class TFEncerraMovimento : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(QString Turno MEMBER Turno NOTIFY Alterada)
     Q_PROPERTY(QString Terminal MEMBER Terminal NOTIFY Alterada)
@@ -32,9 +32,7 @@ public:
     void Remover();
     // Leaving "&Valor": with 0 the manager's login is next.
     void SaiValor();
-    void Confirma();
-    void Cancela() { Fecha(mrCancel); }
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    void Confirma() override;
 
     QString Turno, Terminal, Operador;
     QStringList TiposPagamento;

@@ -13,7 +13,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(logCaixa)
 
-TFIniciaMovimento::TFIniciaMovimento(QObject* pai) : Tela(pai) {}
+TFIniciaMovimento::TFIniciaMovimento(QObject* pai) : TelaConfirmacao(pai) {}
 
 void TFIniciaMovimento::FormShow() {
     Logins.clear();
@@ -122,14 +122,4 @@ void TFIniciaMovimento::Confirma() {
     }
     Senha.clear();
     Fecha(mrOk);
-}
-
-bool TFIniciaMovimento::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    if (tecla == Qt::Key_F12)
-        Confirma();
-    else if (tecla == Qt::Key_Escape)
-        Cancela();
-    else
-        return false;
-    return true;
 }

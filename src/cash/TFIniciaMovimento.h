@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Util/Tela.h"
+#include "Util/TelaDialogo.h"
 
 #include <QStandardItemModel>
 #include <QStringList>
@@ -8,7 +8,7 @@
 // "Inicia Movimento do Terminal de Caixa": a manager or supervisor opens the cash
 // session with the shift and the opening float, which is stored as a supply.
 // "Acessar" or F12 confirms; "Cancelar" or Esc closes without a session.
-class TFIniciaMovimento : public Tela {
+class TFIniciaMovimento : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(QString Login MEMBER Login NOTIFY Alterada)
     Q_PROPERTY(QString Senha MEMBER Senha NOTIFY Alterada)
@@ -23,10 +23,8 @@ public:
 
     // Fills the logins and the shifts (ID > 0); the float has the focus.
     void FormShow();
-    void Confirma();
-    void Cancela() { Fecha(mrCancel); }
-    // F12 confirms, Esc cancels.
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    // F12 and "Acessar".
+    void Confirma() override;
     // Enter in the shift grid: on to the float.
     void TurnoEscolhido() { DefineFoco("FundoCaixa"); }
 

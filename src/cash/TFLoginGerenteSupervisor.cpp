@@ -7,7 +7,7 @@
 
 Q_LOGGING_CATEGORY(logLoginGerente, "pdv.login.gerente")
 
-TFLoginGerenteSupervisor::TFLoginGerenteSupervisor(QObject* pai) : Tela(pai) {}
+TFLoginGerenteSupervisor::TFLoginGerenteSupervisor(QObject* pai) : TelaConfirmacao(pai) {}
 
 void TFLoginGerenteSupervisor::FormShow() {
     Logins.clear();
@@ -38,16 +38,4 @@ void TFLoginGerenteSupervisor::Cancela() {
     LoginOK = false;
     Senha.clear();
     Fecha(mrCancel);
-}
-
-bool TFLoginGerenteSupervisor::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    if (tecla == Qt::Key_F12) {
-        Confirma();
-        return true;
-    }
-    if (tecla == Qt::Key_Escape) {
-        Cancela();
-        return true;
-    }
-    return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Util/Tela.h"
+#include "Util/TelaDialogo.h"
 #include "persistence/vo/TNfceOperadorVO.h"
 
 #include <QStringList>
@@ -8,7 +8,7 @@
 // "Login Gerente/Supervisor": a manager or supervisor authorises a command. The
 // caller sets GerenteOuSupervisor ("G" asks for a manager, empty accepts "G" or
 // "S"), opens the screen modally and reads LoginOK and Permissoes afterwards.
-class TFLoginGerenteSupervisor : public Tela {
+class TFLoginGerenteSupervisor : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(QString Login MEMBER Login NOTIFY Alterada)
     Q_PROPERTY(QString Senha MEMBER Senha NOTIFY Alterada)
@@ -20,10 +20,9 @@ public:
     // Fills the list of logins.
     void FormShow();
     // F12 / "Confirmar (F12)".
-    void Confirma();
+    void Confirma() override;
     // Esc / "Cancela (ESC)".
-    void Cancela();
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    void Cancela() override;
 
     QString GerenteOuSupervisor;
     QStringList Logins;

@@ -13,7 +13,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(logCaixa)
 
-TFMovimentoAberto::TFMovimentoAberto(QObject* pai) : Tela(pai) {}
+TFMovimentoAberto::TFMovimentoAberto(QObject* pai) : TelaConfirmacao(pai) {}
 
 void TFMovimentoAberto::FormShow() {
     const TNfceMovimentoVO* m = GetSessao().Movimento.get();
@@ -85,14 +85,4 @@ void TFMovimentoAberto::ConfirmarClick() {
 void TFMovimentoAberto::Cancela() {
     ExibeBarraTarefas(true);
     Fecha(mrCancel);
-}
-
-bool TFMovimentoAberto::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    if (tecla == Qt::Key_F12)
-        Confirma();
-    else if (tecla == Qt::Key_Escape)
-        Cancela();
-    else
-        return false;
-    return true;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Util/Tela.h"
+#include "Util/TelaDialogo.h"
 
 // "Movimento Aberto": at start, with a session found open, its operator confirms
 // with his password. F12 confirms; "Confirmar (F12)" runs the start-of-day checks
 // first. Esc or "Cancela (ESC)" closes with mrCancel: the program must then end.
-class TFMovimentoAberto : public Tela {
+class TFMovimentoAberto : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(QString Titulo MEMBER Titulo NOTIFY Alterada)
     Q_PROPERTY(QString Login MEMBER Login NOTIFY Alterada)
@@ -19,12 +19,11 @@ public:
     // The session's title line and operator login, from GetSessao().Movimento.
     void FormShow();
     // F12: the shown login with the typed password opens the checkout (scAberto).
-    void Confirma();
+    void Confirma() override;
     // The "Confirmar (F12)" button.
-    void ConfirmarClick();
+    void ConfirmarClick() override;
     // Esc: the desktop is shown again and the screen closes with mrCancel.
-    void Cancela();
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    void Cancela() override;
 
     QString Titulo;
     QString Login;

@@ -3,7 +3,7 @@
 #include "Util/Biblioteca.h"
 
 TFValorReal::TFValorReal(const QString& caption, const QString& rotulo, QObject* pai)
-    : Tela(pai), Caption(caption), LabelEntrada(rotulo) {
+    : TelaConfirmacao(pai), Caption(caption), LabelEntrada(rotulo) {
     DefineFoco("edtDescricao");
 }
 
@@ -19,14 +19,4 @@ void TFValorReal::Confirma() {
         return;
     }
     Fecha(mrOk);
-}
-
-bool TFValorReal::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    if (tecla == Qt::Key_F12)
-        Confirma();
-    else if (tecla == Qt::Key_Escape)
-        Cancela();
-    else
-        return false;
-    return true;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Util/Tela.h"
+#include "Util/TelaDialogo.h"
 
 // The value dialog of withdrawals and supplies: a description and an amount.
 // "Confirmar (F12)" closes with OK when the amount is a number not below zero;
 // "Cancela (ESC)" closes without.
-class TFValorReal : public Tela {
+class TFValorReal : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(QString Caption MEMBER Caption NOTIFY Alterada)
     Q_PROPERTY(QString LabelEntrada MEMBER LabelEntrada NOTIFY Alterada)
@@ -14,9 +14,7 @@ class TFValorReal : public Tela {
 public:
     TFValorReal(const QString& caption, const QString& rotulo, QObject* pai = nullptr);
 
-    void Confirma();
-    void Cancela() { Fecha(mrCancel); }
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    void Confirma() override;
 
     // The amount read when confirmed.
     double Valor() const { return m_valor; }

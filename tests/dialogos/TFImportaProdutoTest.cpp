@@ -106,7 +106,7 @@ TEST_F(ImportaProduto, PrecoZeradoNaoEntra) {
               "Produto não pode ser selecionado com valor zerado ou negativo.");
     EXPECT_TRUE(ambiente.interacao.janelas.back().destaque);
 
-    dialogo.BotaoConfirmaClick(); // the button closes it empty-handed
+    dialogo.ConfirmarClick(); // the button closes it empty-handed
     EXPECT_EQ(dialogo.ModalResult(), Tela::mrCancel);
     EXPECT_TRUE(dialogo.GTIN.isEmpty());
 }
@@ -114,7 +114,7 @@ TEST_F(ImportaProduto, PrecoZeradoNaoEntra) {
 TEST_F(ImportaProduto, SemLinhasOBotaoAvisaEFecha) {
     dialogo.FormShow();
     Pesquisa(TFImportaProduto::Codigo, "000");
-    dialogo.BotaoConfirmaClick();
+    dialogo.ConfirmarClick();
     EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Não existe um produto selecionado para importação!");
     EXPECT_EQ(dialogo.ModalResult(), Tela::mrCancel);
 }

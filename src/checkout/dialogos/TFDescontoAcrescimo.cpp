@@ -29,7 +29,7 @@ const QStringList& TFDescontoAcrescimo::Operacoes() {
     return operacoes;
 }
 
-TFDescontoAcrescimo::TFDescontoAcrescimo(QObject* pai) : TelaDialogo(pai) {
+TFDescontoAcrescimo::TFDescontoAcrescimo(QObject* pai) : TelaConfirmacao(pai) {
     PedeFoco("ComboOperacao");
 }
 
@@ -58,21 +58,4 @@ void TFDescontoAcrescimo::Confirma() {
         return;
     }
     Fecha(mrOk);
-}
-
-void TFDescontoAcrescimo::Cancela() {
-    Fecha(mrCancel);
-}
-
-bool TFDescontoAcrescimo::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    switch (tecla) {
-    case Qt::Key_F12:
-        Confirma();
-        return true;
-    case Qt::Key_Escape:
-        Cancela();
-        return true;
-    default:
-        return false;
-    }
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "checkout/dialogos/TelaDialogo.h"
+#include "Util/TelaDialogo.h"
 
 #include <QStringList>
 
 // "Desconto ou Acréscimo". The caller opens it with GetInteracao().AbreTelaModal;
 // on mrOk it reads the choice (ComboOperacao, a position of Operacoes()) and the
 // value typed (Valor) and applies them to the sale.
-class TFDescontoAcrescimo : public TelaDialogo {
+class TFDescontoAcrescimo : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(int ComboOperacao READ ComboOperacao WRITE DefineOperacao NOTIFY Alterada)
     Q_PROPERTY(QString EditEntrada READ EditEntrada WRITE DefineEntrada NOTIFY Alterada)
@@ -37,10 +37,7 @@ public:
     double Valor() const;
 
     // "Confirmar (F12)": a value that is not a number is refused and the dialog stays.
-    void Confirma();
-    // "Cancela (ESC)".
-    void Cancela();
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    void Confirma() override;
 
 private:
     int m_operacao = DescontoDinheiro;

@@ -7,7 +7,7 @@
 #include "checkout/dialogos/SessaoDialogos.h"
 #include "checkout/dialogos/TFImportaCliente.h"
 
-TFIdentificaCliente::TFIdentificaCliente(QObject* pai) : TelaDialogo(pai) {
+TFIdentificaCliente::TFIdentificaCliente(QObject* pai) : TelaConfirmacao(pai) {
     PedeFoco("editCpfCnpj");
 }
 
@@ -64,24 +64,11 @@ void TFIdentificaCliente::Confirma() {
     Fecha(mrOk);
 }
 
-void TFIdentificaCliente::Cancela() {
-    Fecha(mrCancel);
-}
-
-bool TFIdentificaCliente::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    switch (tecla) {
-    case Qt::Key_F11:
-        Localizar();
-        return true;
-    case Qt::Key_F12:
-        Confirma();
-        return true;
-    case Qt::Key_Escape:
-        Cancela();
-        return true;
-    default:
-        return false;
-    }
+bool TFIdentificaCliente::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
+    if (tecla != Qt::Key_F11)
+        return TelaConfirmacao::TeclaPressionada(tecla, modificadores);
+    Localizar();
+    return true;
 }
 
 int TFIdentificaCliente::IdCliente() const {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "checkout/dialogos/TelaDialogo.h"
+#include "Util/TelaDialogo.h"
 
 class TNfeDestinatarioVO;
 
 // "Identificação do Cliente". The caller opens it with GetInteracao().AbreTelaModal;
 // on mrOk the CPF/CNPJ is valid and PreencheDestinatario copies the customer into the
 // sale's recipient (the installment screen reads editNome and editCpfCnpj instead).
-class TFIdentificaCliente : public TelaDialogo {
+class TFIdentificaCliente : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(QString editIDCliente MEMBER editIDCliente NOTIFY Alterada)
     Q_PROPERTY(QString editNome MEMBER editNome NOTIFY Alterada)
@@ -36,9 +36,8 @@ public:
     // F11 / "Localizar (F2)": the customer search fills the fields.
     void Localizar();
     // F12 / "Confirmar (F12)": refuses an invalid CPF/CNPJ and stays; else closes.
-    void Confirma();
-    // Esc / "Cancela (ESC)".
-    void Cancela();
+    void Confirma() override;
+    // F11 searches; F12 and Esc as in every dialog.
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
     // The "ID" field as a number (points dropped, empty is 0).

@@ -17,7 +17,7 @@ const char* const SelecaoClientes =
 } // namespace
 
 TFImportaCliente::TFImportaCliente(QObject* pai)
-    : TelaDialogo(pai),
+    : TelaConfirmacao(pai),
       Grade({{"NOME", "RAZÃO SOCIAL", {}}, {"SITUACAO", "SITUACAO", {}}, {"CPF_CNPJ", "CPF/CNPJ", {}}}) {
     Localiza();
     PedeFoco("EditLocaliza");
@@ -83,27 +83,17 @@ void TFImportaCliente::Confirma() {
     Fecha(tomado ? mrOk : mrCancel);
 }
 
-void TFImportaCliente::Cancela() {
-    Fecha(mrCancel);
-}
-
-bool TFImportaCliente::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
+bool TFImportaCliente::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
     switch (tecla) {
     case Qt::Key_F2:
         Localiza();
-        return true;
-    case Qt::Key_F12:
-        Confirma();
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
         PedeFoco("Grade");
         return true;
-    case Qt::Key_Escape:
-        Cancela();
-        return true;
     default:
-        return false;
+        return TelaConfirmacao::TeclaPressionada(tecla, modificadores);
     }
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "Util/TelaDialogo.h"
 #include "checkout/dialogos/GradePesquisa.h"
-#include "checkout/dialogos/TelaDialogo.h"
 
 // "Pesquisa de cliente" over the local customers. The caller sets Origem, opens it
 // with GetInteracao().AbreTelaModal and, when the result is mrOk, reads the chosen
 // customer in Id, Nome, CpfCnpj, InscricaoEstadual and Endereco. From the
 // installment screen the sale's recipient (VendaAtual) is also filled here.
-class TFImportaCliente : public TelaDialogo {
+class TFImportaCliente : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(QString EditLocaliza READ EditLocaliza WRITE DefineLocaliza NOTIFY Alterada)
     Q_PROPERTY(int LinhaAtual READ LinhaAtual WRITE DefineLinhaAtual NOTIFY Alterada)
@@ -36,8 +36,8 @@ public:
     void BotaoLocalizaClick();
     void EnterLocaliza();
     // "Confirmar (F12)", F12 and Enter in the grid; the dialog closes in every case.
-    void Confirma();
-    void Cancela();
+    void Confirma() override;
+    // F2 searches, Up and Down go to the grid; F12 and Esc as in every dialog.
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
     // The chosen customer.

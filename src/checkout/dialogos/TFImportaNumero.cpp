@@ -17,7 +17,7 @@ std::optional<int> LeInteiro(const QString& texto) {
 
 } // namespace
 
-TFImportaNumero::TFImportaNumero(QObject* pai) : TelaDialogo(pai) {
+TFImportaNumero::TFImportaNumero(QObject* pai) : TelaConfirmacao(pai) {
     PedeFoco("EditEntrada");
 }
 
@@ -39,21 +39,4 @@ void TFImportaNumero::Confirma() {
         return;
     }
     Fecha(mrOk);
-}
-
-void TFImportaNumero::Cancela() {
-    Fecha(mrCancel);
-}
-
-bool TFImportaNumero::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    switch (tecla) {
-    case Qt::Key_F12:
-        Confirma();
-        return true;
-    case Qt::Key_Escape:
-        Cancela();
-        return true;
-    default:
-        return false;
-    }
 }

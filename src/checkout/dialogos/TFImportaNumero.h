@@ -1,10 +1,10 @@
 #pragma once
 
-#include "checkout/dialogos/TelaDialogo.h"
+#include "Util/TelaDialogo.h"
 
 // The number dialog: one whole number. The caller sets Caption and LabelEntrada,
 // opens it with GetInteracao().AbreTelaModal and, when the result is mrOk, reads Valor().
-class TFImportaNumero : public TelaDialogo {
+class TFImportaNumero : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(QString Caption MEMBER Caption NOTIFY Alterada)
     Q_PROPERTY(QString LabelEntrada MEMBER LabelEntrada NOTIFY Alterada)
@@ -22,10 +22,7 @@ public:
     int Valor() const;
 
     // "Confirmar (F12)": a text that is not a whole number is refused and the dialog stays.
-    void Confirma();
-    // "Cancela (ESC)".
-    void Cancela();
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    void Confirma() override;
 
 private:
     QString m_entrada;

@@ -19,9 +19,9 @@ const QStringList& TFImportaProduto::TiposPesquisa() {
 }
 
 TFImportaProduto::TFImportaProduto(QObject* pai)
-    : TelaDialogo(pai), Grade({{"DESCRICAO_PDV", "DESCRIÇÃO", {}},
-                               {"VALOR_VENDA", "VALOR", "#,##0.00"},
-                               {"QUANTIDADE_ESTOQUE", "ESTOQUE", "#,##0.00"}}) {}
+    : TelaConfirmacao(pai), Grade({{"DESCRICAO_PDV", "DESCRIÇÃO", {}},
+                                   {"VALOR_VENDA", "VALOR", "#,##0.00"},
+                                   {"QUANTIDADE_ESTOQUE", "ESTOQUE", "#,##0.00"}}) {}
 
 void TFImportaProduto::DefineTipoPesquisa(int tipo) {
     if (tipo < Codigo || tipo > QualquerParte)
@@ -124,13 +124,30 @@ void TFImportaProduto::EnterLocaliza() {
     PedeFoco("Grade");
 }
 
-void TFImportaProduto::BotaoConfirmaClick() {
-    if (Confirma())
-        return;
-    Fecha(mrCancel);
+void TFImportaProduto::ConfirmarClick() {
+    Fecha(TomaProduto() ? mrOk : mrCancel);
 }
 
-bool TFImportaProduto::Confirma() {
+void TFImportaProduto::Confirma() {
+    if (TomaProduto())
+        Fecha(mrOk);
+}
+
+bool TFImportaProduto::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
+    switch (tecla) {
+    case Qt::Key_F2:
+        Localiza();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        PedeFoco("Grade");
+        return true;
+    default:
+        return TelaConfirmacao::TeclaPressionada(tecla, modificadores);
+    }
+}
+
+bool TFImportaProduto::TomaProduto() {
     if (m_linha < 0 || Grade.rowCount() == 0) {
         MensagemAviso("Não existe um produto selecionado para importação!", "Informação do Sistema");
         return false;
@@ -141,30 +158,5 @@ bool TFImportaProduto::Confirma() {
         return false;
     }
     GTIN = Grade.Valor(m_linha, "GTIN").toString();
-    Fecha(mrOk);
     return true;
-}
-
-void TFImportaProduto::Cancela() {
-    Fecha(mrCancel);
-}
-
-bool TFImportaProduto::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    switch (tecla) {
-    case Qt::Key_F2:
-        Localiza();
-        return true;
-    case Qt::Key_F12:
-        Confirma();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        PedeFoco("Grade");
-        return true;
-    case Qt::Key_Escape:
-        Cancela();
-        return true;
-    default:
-        return false;
-    }
 }

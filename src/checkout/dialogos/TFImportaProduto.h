@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Util/TelaDialogo.h"
 #include "checkout/dialogos/GradePesquisa.h"
-#include "checkout/dialogos/TelaDialogo.h"
 
 // "Pesquisa de produto" over the local products. The caller may preset
 // EditLocaliza, calls FormShow, opens it with GetInteracao().AbreTelaModal and,
 // when the result is mrOk, writes GTIN into its code line.
-class TFImportaProduto : public TelaDialogo {
+class TFImportaProduto : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(int TipoPesquisa READ TipoPesquisa WRITE DefineTipoPesquisa NOTIFY Alterada)
     Q_PROPERTY(bool ApenasEstoque READ ApenasEstoque WRITE DefineApenasEstoque NOTIFY Alterada)
@@ -50,16 +50,19 @@ public:
     void EnterLocaliza();
     // The button "Confirmar (F12)" and Enter in the grid: closes in every case,
     // without a product when none could be taken.
-    void BotaoConfirmaClick();
+    void ConfirmarClick() override;
     // F12: closes only when the product is taken.
-    bool Confirma();
-    void Cancela();
+    void Confirma() override;
+    // F2 searches, Up and Down go to the grid; F12 and Esc as in every dialog.
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
     // The chosen product's code.
     QString GTIN;
 
 private:
+    // The current product into GTIN; false, with the reason shown, when it cannot be taken.
+    bool TomaProduto();
+
     int m_tipo = QualquerParte;
     bool m_apenasEstoque = false;
     QString m_localiza;

@@ -14,12 +14,12 @@ const char* const Indice = "INDICE"; // position of a shown row among the loaded
 } // namespace
 
 TFrmCarregaVendas::TFrmCarregaVendas(QObject* pai)
-    : TelaDialogo(pai), cdsDAV({{"DATA", "DATA", {}},
-                                {"DAV", "DAV", {}},
-                                {"CLIENTE", "CLIENTE", {}},
-                                {"DESCFORMA", "FORMA DE PAGAMENTO", {}},
-                                {"VALOR", "VALOR", "#,##0.00"},
-                                {"SEL", "", {}, true}}) {}
+    : TelaConfirmacao(pai), cdsDAV({{"DATA", "DATA", {}},
+                                    {"DAV", "DAV", {}},
+                                    {"CLIENTE", "CLIENTE", {}},
+                                    {"DESCFORMA", "FORMA DE PAGAMENTO", {}},
+                                    {"VALOR", "VALOR", "#,##0.00"},
+                                    {"SEL", "", {}, true}}) {}
 
 void TFrmCarregaVendas::DefineDataInicial(const QDate& data) {
     if (data == m_dataInicial)
@@ -100,19 +100,6 @@ void TFrmCarregaVendas::Confirma() {
 
 void TFrmCarregaVendas::Cancela() {
     Encerra(mrCancel);
-}
-
-bool TFrmCarregaVendas::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    switch (tecla) {
-    case Qt::Key_F12:
-        Confirma();
-        return true;
-    case Qt::Key_Escape:
-        Cancela();
-        return true;
-    default:
-        return false;
-    }
 }
 
 void TFrmCarregaVendas::MostraFiltradas() {

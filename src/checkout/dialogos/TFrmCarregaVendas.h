@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Util/TelaDialogo.h"
 #include "checkout/dialogos/GradePesquisa.h"
-#include "checkout/dialogos/TelaDialogo.h"
 
 #include <QDate>
 #include <QStringList>
@@ -10,7 +10,7 @@
 // picked to become one sale. The caller calls FormShow, opens it with
 // GetInteracao().AbreTelaModal and, on mrOk with PreVendasAgrupadas not empty,
 // loads TextoNumerosDAV(PreVendasAgrupadas) with CarregaDAV.
-class TFrmCarregaVendas : public TelaDialogo {
+class TFrmCarregaVendas : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(QDate DataInicial READ DataInicial WRITE DefineDataInicial NOTIFY Alterada)
     Q_PROPERTY(QDate DataFinal READ DataFinal WRITE DefineDataFinal NOTIFY Alterada)
@@ -49,10 +49,9 @@ public:
     // Double-click on a row switches its SEL.
     void AlternaSelecao(int linha);
     // F12 / "Confirmar (F12)": nothing without rows; else takes the ticked rows and closes.
-    void Confirma();
+    void Confirma() override;
     // Esc / "Cancela (ESC)".
-    void Cancela();
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    void Cancela() override;
 
     // The pre-sale numbers ticked, in the order of the list.
     QList<int> PreVendasAgrupadas;

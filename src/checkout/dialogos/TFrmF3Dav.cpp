@@ -63,11 +63,7 @@ void TFrmF3Dav::Carrega() {
     Fecha(mrOk);
 }
 
-void TFrmF3Dav::Cancela() {
-    Fecha(mrCancel);
-}
-
-bool TFrmF3Dav::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
+bool TFrmF3Dav::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
     switch (tecla) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -77,10 +73,7 @@ bool TFrmF3Dav::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
     case Qt::Key_Down:
         PedeFoco("Grade");
         return true;
-    case Qt::Key_Escape:
-        Cancela();
-        return true;
     default:
-        return false;
+        return TelaDialogo::TeclaPressionada(tecla, modificadores);
     }
 }

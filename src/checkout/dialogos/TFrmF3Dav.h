@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Util/TelaDialogo.h"
 #include "checkout/dialogos/GradePesquisa.h"
-#include "checkout/dialogos/TelaDialogo.h"
 
 // "Listagem de DAV(s) não emitidos": today's pending pre-sales. The caller calls
 // FormShow, opens it with GetInteracao().AbreTelaModal and, on mrOk, loads DAV
@@ -30,8 +30,7 @@ public:
     void FormShow();
     // Enter in the field, the grid or the button: checks the number and closes.
     void Carrega();
-    // Esc / "Cancela (ESC)".
-    void Cancela();
+    // Enter loads, Up and Down go to the grid, Esc cancels.
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
     // The pre-sale text for CarregaDAV.

@@ -32,11 +32,7 @@ void TFrmOperacoes::CarregarDavsEmLote() {
     Fecha(DAVs.isEmpty() ? mrCancel : mrOk);
 }
 
-void TFrmOperacoes::Cancela() {
-    Fecha(mrCancel);
-}
-
-bool TFrmOperacoes::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
+bool TFrmOperacoes::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
     switch (tecla) {
     case Qt::Key_F1:
         CarregarPreVenda();
@@ -44,10 +40,7 @@ bool TFrmOperacoes::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
     case Qt::Key_F2:
         CarregarDavsEmLote();
         return true;
-    case Qt::Key_Escape:
-        Cancela();
-        return true;
     default:
-        return false;
+        return TelaDialogo::TeclaPressionada(tecla, modificadores);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checkout/dialogos/TelaDialogo.h"
+#include "Util/TelaDialogo.h"
 
 #include <QList>
 #include <QStringList>
@@ -26,8 +26,6 @@ public:
     void CarregarPreVenda();
     // F2 "Carregar Davs em lote": the batch loader; closes the menu.
     void CarregarDavsEmLote();
-    // Esc.
-    void Cancela();
     // Runs the entry of a key (F1, F2) or closes (Esc).
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 

@@ -49,7 +49,7 @@ ImportaProdutoView::ImportaProdutoView(TFImportaProduto& tela, QWidget* pai)
 
     connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, &m_tela,
             [this](const QModelIndex& linha) { m_tela.DefineLinhaAtual(linha.row()); });
-    connect(confirma, &QPushButton::clicked, &m_tela, &TFImportaProduto::BotaoConfirmaClick);
+    connect(confirma, &QPushButton::clicked, &m_tela, &TFImportaProduto::ConfirmarClick);
     connect(cancela, &QPushButton::clicked, &m_tela, &TFImportaProduto::Cancela);
     AplicaCorJanela();
     resize(800, 560);
@@ -97,7 +97,7 @@ bool ImportaProdutoView::Enter(const QString& controle) {
     if (controle == "EditLocaliza")
         m_tela.EnterLocaliza();
     else if (controle == "Grade")
-        m_tela.BotaoConfirmaClick();
+        m_tela.ConfirmarClick();
     else
         return false;
     return true;

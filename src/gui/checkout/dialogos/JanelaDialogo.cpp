@@ -3,7 +3,7 @@
 #include "app/Contexto.h"
 #include "checkout/dialogos/GradePesquisa.h"
 #include "checkout/dialogos/SessaoDialogos.h"
-#include "checkout/dialogos/TelaDialogo.h"
+#include "Util/TelaDialogo.h"
 #include "config/TParametrosSistema.h"
 
 #include <QHeaderView>
