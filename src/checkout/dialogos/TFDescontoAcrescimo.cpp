@@ -29,7 +29,8 @@ const QStringList& TFDescontoAcrescimo::Operacoes() {
     return operacoes;
 }
 
-TFDescontoAcrescimo::TFDescontoAcrescimo(QObject* pai) : TelaConfirmacao(pai) {
+TFDescontoAcrescimo::TFDescontoAcrescimo(QObject* pai)
+    : TelaEntrada("Valor inválido: informe um número como 10,50.", pai) {
     PedeFoco("ComboOperacao");
 }
 
@@ -40,22 +41,10 @@ void TFDescontoAcrescimo::DefineOperacao(int operacao) {
     emit Alterada();
 }
 
-void TFDescontoAcrescimo::DefineEntrada(const QString& texto) {
-    if (texto == m_entrada)
-        return;
-    m_entrada = texto;
-    emit Alterada();
-}
-
 double TFDescontoAcrescimo::Valor() const {
-    return LeValor(m_entrada).value_or(0.0);
+    return LeValor(EditEntrada()).value_or(0.0);
 }
 
-void TFDescontoAcrescimo::Confirma() {
-    if (!LeValor(m_entrada)) {
-        MensagemAviso("Valor inválido: informe um número como 10,50.", "Informação do Sistema", true);
-        PedeFoco("EditEntrada");
-        return;
-    }
-    Fecha(mrOk);
+bool TFDescontoAcrescimo::EntradaValida() const {
+    return LeValor(EditEntrada()).has_value();
 }

@@ -1,6 +1,6 @@
 #include "checkout/dialogos/TFImportaNumero.h"
 
-#include "Util/Biblioteca.h"
+#include <optional>
 
 namespace {
 
@@ -17,26 +17,14 @@ std::optional<int> LeInteiro(const QString& texto) {
 
 } // namespace
 
-TFImportaNumero::TFImportaNumero(QObject* pai) : TelaConfirmacao(pai) {
+TFImportaNumero::TFImportaNumero(QObject* pai) : TelaEntrada("Informe um número inteiro.", pai) {
     PedeFoco("EditEntrada");
 }
 
-void TFImportaNumero::DefineEntrada(const QString& texto) {
-    if (texto == m_entrada)
-        return;
-    m_entrada = texto;
-    emit Alterada();
-}
-
 int TFImportaNumero::Valor() const {
-    return LeInteiro(m_entrada).value_or(0);
+    return LeInteiro(EditEntrada()).value_or(0);
 }
 
-void TFImportaNumero::Confirma() {
-    if (!LeInteiro(m_entrada)) {
-        MensagemAviso("Informe um número inteiro.", "Informação do Sistema", true);
-        PedeFoco("EditEntrada");
-        return;
-    }
-    Fecha(mrOk);
+bool TFImportaNumero::EntradaValida() const {
+    return LeInteiro(EditEntrada()).has_value();
 }

@@ -1,29 +1,23 @@
 #pragma once
 
-#include "Util/TelaDialogo.h"
+#include "checkout/dialogos/TelaEntrada.h"
 
 // The number dialog: one whole number. The caller sets Caption and LabelEntrada,
 // opens it with GetInteracao().AbreTelaModal and, when the result is mrOk, reads Valor().
-class TFImportaNumero : public TelaConfirmacao {
+// "Confirmar (F12)" refuses a text that is not a whole number and the dialog stays.
+class TFImportaNumero : public TelaEntrada {
     Q_OBJECT
     Q_PROPERTY(QString Caption MEMBER Caption NOTIFY Alterada)
     Q_PROPERTY(QString LabelEntrada MEMBER LabelEntrada NOTIFY Alterada)
-    Q_PROPERTY(QString EditEntrada READ EditEntrada WRITE DefineEntrada NOTIFY Alterada)
 public:
     explicit TFImportaNumero(QObject* pai = nullptr);
 
     QString Caption;
     QString LabelEntrada;
 
-    QString EditEntrada() const { return m_entrada; }
-    void DefineEntrada(const QString& texto);
-
     // The whole number typed; an empty field counts as 0.
     int Valor() const;
 
-    // "Confirmar (F12)": a text that is not a whole number is refused and the dialog stays.
-    void Confirma() override;
-
-private:
-    QString m_entrada;
+protected:
+    bool EntradaValida() const override;
 };
