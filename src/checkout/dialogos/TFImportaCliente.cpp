@@ -17,8 +17,8 @@ const char* const SelecaoClientes =
 } // namespace
 
 TFImportaCliente::TFImportaCliente(QObject* pai)
-    : TelaConfirmacao(pai),
-      Grade({{"NOME", "RAZÃO SOCIAL", {}}, {"SITUACAO", "SITUACAO", {}}, {"CPF_CNPJ", "CPF/CNPJ", {}}}) {
+    : TelaPesquisa({{"NOME", "RAZÃO SOCIAL", {}}, {"SITUACAO", "SITUACAO", {}}, {"CPF_CNPJ", "CPF/CNPJ", {}}},
+                   pai) {
     Localiza();
     PedeFoco("EditLocaliza");
 }
@@ -33,72 +33,33 @@ bool TFImportaCliente::PesquisaParaParcelamento(QString& nome, QString& cpfCnpj)
     return true;
 }
 
-void TFImportaCliente::DefineLocaliza(const QString& texto) {
-    const QString maiusculo = texto.toUpper();
-    if (maiusculo == m_localiza)
-        return;
-    m_localiza = maiusculo;
-    emit Alterada();
-    if (m_localiza.size() > 1)
+void TFImportaCliente::LocalizaAlterada() {
+    if (EditLocaliza().size() > 1)
         Localiza();
-}
-
-void TFImportaCliente::DefineLinhaAtual(int linha) {
-    if (linha < -1 || linha >= Grade.rowCount())
-        return;
-    m_linha = linha;
-    emit Alterada();
 }
 
 void TFImportaCliente::Localiza() {
-    try {
-        const QString texto = m_localiza.trimmed();
-        QSqlQuery consulta =
-            texto.isEmpty()
-                ? ExecutaConsulta(FDataModuleConexao().Conexao(),
-                                  QString(SelecaoClientes) + " ORDER BY C.NOME")
-                : ExecutaConsulta(FDataModuleConexao().Conexao(),
-                                  QString(SelecaoClientes) + " WHERE C.NOME LIKE ? ORDER BY C.NOME",
-                                  {"%" + texto + "%"});
-        Grade.CarregaConsulta(consulta);
-    } catch (const std::exception& erro) {
-        Grade.Limpa();
-        MostraErro(erro);
-    }
-    m_linha = Grade.rowCount() > 0 ? 0 : -1;
+    const QString texto = EditLocaliza().trimmed();
+    PreencheGrade([&texto] {
+        if (texto.isEmpty())
+            return ExecutaConsulta(FDataModuleConexao().Conexao(),
+                                   QString(SelecaoClientes) + " ORDER BY C.NOME");
+        return ExecutaConsulta(FDataModuleConexao().Conexao(),
+                               QString(SelecaoClientes) + " WHERE C.NOME LIKE ? ORDER BY C.NOME",
+                               {"%" + texto + "%"});
+    });
     emit Alterada();
 }
 
-void TFImportaCliente::BotaoLocalizaClick() {
-    Localiza();
-    PedeFoco(Grade.rowCount() > 0 ? "Grade" : "EditLocaliza");
-}
-
-void TFImportaCliente::EnterLocaliza() {
-    PedeFoco("Grade");
-}
-
 void TFImportaCliente::Confirma() {
-    const bool tomado = m_linha >= 0 && m_linha < Grade.rowCount() && TomaCliente();
+    const int linha = LinhaAtual();
+    const bool tomado = linha >= 0 && linha < Grade.rowCount() && TomaCliente();
     Fecha(tomado ? mrOk : mrCancel);
 }
 
-bool TFImportaCliente::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
-    switch (tecla) {
-    case Qt::Key_F2:
-        Localiza();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        PedeFoco("Grade");
-        return true;
-    default:
-        return TelaConfirmacao::TeclaPressionada(tecla, modificadores);
-    }
-}
-
 bool TFImportaCliente::TomaCliente() {
-    const QString cpfCnpj = Grade.Valor(m_linha, "CPF_CNPJ").toString();
+    const int linha = LinhaAtual();
+    const QString cpfCnpj = Grade.Valor(linha, "CPF_CNPJ").toString();
     if (Origem == OrigemPesquisa::IdentificaCliente && cpfCnpj.trimmed().isEmpty()) {
         MensagemAviso("Cliente sem CPF ou CNPJ cadastrado.", "Informação do Sistema", true);
         return false;
@@ -107,12 +68,12 @@ bool TFImportaCliente::TomaCliente() {
         MensagemAviso("CPF ou CNPJ Inválido!", "Informação do Sistema", true);
         return false;
     }
-    Id = Grade.Valor(m_linha, "ID").toInt();
-    Nome = Grade.Valor(m_linha, "NOME").toString();
+    Id = Grade.Valor(linha, "ID").toInt();
+    Nome = Grade.Valor(linha, "NOME").toString();
     CpfCnpj = cpfCnpj;
-    InscricaoEstadual = Grade.Valor(m_linha, "INSCRICAO_ESTADUAL").toString();
-    Endereco = Grade.Valor(m_linha, "LOGRADOURO").toString() + " / " +
-               Grade.Valor(m_linha, "NUMERO").toString() + " / " + Grade.Valor(m_linha, "BAIRRO").toString();
+    InscricaoEstadual = Grade.Valor(linha, "INSCRICAO_ESTADUAL").toString();
+    Endereco = Grade.Valor(linha, "LOGRADOURO").toString() + " / " + Grade.Valor(linha, "NUMERO").toString() +
+               " / " + Grade.Valor(linha, "BAIRRO").toString();
     if (Origem == OrigemPesquisa::Parcelamento)
         PreencheDestinatarioVendaAtual(Id, Nome, CpfCnpj, InscricaoEstadual);
     return true;

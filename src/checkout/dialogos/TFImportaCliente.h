@@ -1,16 +1,13 @@
 #pragma once
 
-#include "Util/TelaDialogo.h"
-#include "checkout/dialogos/GradePesquisa.h"
+#include "checkout/dialogos/TelaPesquisa.h"
 
 // "Pesquisa de cliente" over the local customers. The caller sets Origem, opens it
 // with GetInteracao().AbreTelaModal and, when the result is mrOk, reads the chosen
 // customer in Id, Nome, CpfCnpj, InscricaoEstadual and Endereco. From the
 // installment screen the sale's recipient (VendaAtual) is also filled here.
-class TFImportaCliente : public TelaConfirmacao {
+class TFImportaCliente : public TelaPesquisa {
     Q_OBJECT
-    Q_PROPERTY(QString EditLocaliza READ EditLocaliza WRITE DefineLocaliza NOTIFY Alterada)
-    Q_PROPERTY(int LinhaAtual READ LinhaAtual WRITE DefineLinhaAtual NOTIFY Alterada)
 public:
     static constexpr const char* Caption = "Pesquisa de cliente";
     enum class OrigemPesquisa { IdentificaCliente, Parcelamento };
@@ -23,22 +20,10 @@ public:
 
     OrigemPesquisa Origem = OrigemPesquisa::IdentificaCliente;
 
-    GradePesquisa Grade;
-    QString EditLocaliza() const { return m_localiza; }
-    // Typing in the search box: from the second character on every change searches.
-    void DefineLocaliza(const QString& texto);
-    int LinhaAtual() const { return m_linha; }
-    void DefineLinhaAtual(int linha);
-
     // Fills the list: customers whose name contains the search text, by name.
-    void Localiza();
-    // The search button and Enter/Up/Down in the search box.
-    void BotaoLocalizaClick();
-    void EnterLocaliza();
+    void Localiza() override;
     // "Confirmar (F12)", F12 and Enter in the grid; the dialog closes in every case.
     void Confirma() override;
-    // F2 searches, Up and Down go to the grid; F12 and Esc as in every dialog.
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
     // The chosen customer.
     int Id = 0;
@@ -47,9 +32,10 @@ public:
     QString InscricaoEstadual;
     QString Endereco; // LOGRADOURO / NUMERO / BAIRRO
 
+protected:
+    // Typing in the search box: from the second character on every change searches.
+    void LocalizaAlterada() override;
+
 private:
     bool TomaCliente();
-
-    QString m_localiza;
-    int m_linha = -1;
 };

@@ -19,9 +19,10 @@ const QStringList& TFImportaProduto::TiposPesquisa() {
 }
 
 TFImportaProduto::TFImportaProduto(QObject* pai)
-    : TelaConfirmacao(pai), Grade({{"DESCRICAO_PDV", "DESCRIÇÃO", {}},
-                                   {"VALOR_VENDA", "VALOR", "#,##0.00"},
-                                   {"QUANTIDADE_ESTOQUE", "ESTOQUE", "#,##0.00"}}) {}
+    : TelaPesquisa({{"DESCRICAO_PDV", "DESCRIÇÃO", {}},
+                    {"VALOR_VENDA", "VALOR", "#,##0.00"},
+                    {"QUANTIDADE_ESTOQUE", "ESTOQUE", "#,##0.00"}},
+                   pai) {}
 
 void TFImportaProduto::DefineTipoPesquisa(int tipo) {
     if (tipo < Codigo || tipo > QualquerParte)
@@ -44,29 +45,14 @@ void TFImportaProduto::DefineApenasEstoque(bool apenas) {
     PedeFoco("Grade");
 }
 
-void TFImportaProduto::DefineLocaliza(const QString& texto) {
-    const QString maiusculo = texto.toUpper();
-    if (maiusculo == m_localiza)
-        return;
-    m_localiza = maiusculo;
-    emit Alterada();
-}
-
-void TFImportaProduto::DefineLinhaAtual(int linha) {
-    if (linha < -1 || linha >= Grade.rowCount())
-        return;
-    m_linha = linha;
-    emit Alterada();
-}
-
 QString TFImportaProduto::labelDescricao() const {
-    return Grade.Valor(m_linha, "DESCRICAO_PDV").toString();
+    return Grade.Valor(LinhaAtual(), "DESCRICAO_PDV").toString();
 }
 
 QString TFImportaProduto::labelValor() const {
-    if (m_linha < 0)
+    if (LinhaAtual() < 0)
         return {};
-    return FormatFloat("#,##0.00", Grade.Valor(m_linha, "VALOR_VENDA").toDouble());
+    return FormatFloat("#,##0.00", Grade.Valor(LinhaAtual(), "VALOR_VENDA").toDouble());
 }
 
 void TFImportaProduto::FormShow() {
@@ -82,7 +68,7 @@ void TFImportaProduto::FormShow() {
 }
 
 void TFImportaProduto::Localiza() {
-    const QString texto = m_localiza.trimmed();
+    const QString texto = EditLocaliza().trimmed();
     QString condicao;
     QString valor;
     switch (m_tipo) {
@@ -102,26 +88,12 @@ void TFImportaProduto::Localiza() {
     }
     if (m_tipo != Codigo && m_apenasEstoque)
         condicao += " AND QUANTIDADE_ESTOQUE>0";
-    try {
-        QSqlQuery consulta = ExecutaConsulta(FDataModuleConexao().Conexao(),
-                                             SelecaoProdutos + condicao + " ORDER BY NOME", {valor});
-        Grade.CarregaConsulta(consulta);
-    } catch (const std::exception& erro) {
-        Grade.Limpa();
-        MostraErro(erro);
-    }
-    m_linha = Grade.rowCount() > 0 ? 0 : -1;
+    PreencheGrade([&] {
+        return ExecutaConsulta(FDataModuleConexao().Conexao(), SelecaoProdutos + condicao + " ORDER BY NOME",
+                               {valor});
+    });
     PanelRegistros = QString::number(Grade.rowCount()) + " - Produtos Localizados.";
     emit Alterada();
-}
-
-void TFImportaProduto::BotaoLocalizaClick() {
-    Localiza();
-    PedeFoco(Grade.rowCount() > 0 ? "Grade" : "EditLocaliza");
-}
-
-void TFImportaProduto::EnterLocaliza() {
-    PedeFoco("Grade");
 }
 
 void TFImportaProduto::ConfirmarClick() {
@@ -133,30 +105,17 @@ void TFImportaProduto::Confirma() {
         Fecha(mrOk);
 }
 
-bool TFImportaProduto::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
-    switch (tecla) {
-    case Qt::Key_F2:
-        Localiza();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        PedeFoco("Grade");
-        return true;
-    default:
-        return TelaConfirmacao::TeclaPressionada(tecla, modificadores);
-    }
-}
-
 bool TFImportaProduto::TomaProduto() {
-    if (m_linha < 0 || Grade.rowCount() == 0) {
+    const int linha = LinhaAtual();
+    if (linha < 0 || Grade.rowCount() == 0) {
         MensagemAviso("Não existe um produto selecionado para importação!", "Informação do Sistema");
         return false;
     }
-    if (Grade.Valor(m_linha, "VALOR_VENDA").toDouble() <= 0) {
+    if (Grade.Valor(linha, "VALOR_VENDA").toDouble() <= 0) {
         MensagemAviso("Produto não pode ser selecionado com valor zerado ou negativo.",
                       "Informação do Sistema", true);
         return false;
     }
-    GTIN = Grade.Valor(m_linha, "GTIN").toString();
+    GTIN = Grade.Valor(linha, "GTIN").toString();
     return true;
 }

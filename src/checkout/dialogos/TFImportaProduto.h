@@ -1,17 +1,14 @@
 #pragma once
 
-#include "Util/TelaDialogo.h"
-#include "checkout/dialogos/GradePesquisa.h"
+#include "checkout/dialogos/TelaPesquisa.h"
 
 // "Pesquisa de produto" over the local products. The caller may preset
 // EditLocaliza, calls FormShow, opens it with GetInteracao().AbreTelaModal and,
 // when the result is mrOk, writes GTIN into its code line.
-class TFImportaProduto : public TelaConfirmacao {
+class TFImportaProduto : public TelaPesquisa {
     Q_OBJECT
     Q_PROPERTY(int TipoPesquisa READ TipoPesquisa WRITE DefineTipoPesquisa NOTIFY Alterada)
     Q_PROPERTY(bool ApenasEstoque READ ApenasEstoque WRITE DefineApenasEstoque NOTIFY Alterada)
-    Q_PROPERTY(QString EditLocaliza READ EditLocaliza WRITE DefineLocaliza NOTIFY Alterada)
-    Q_PROPERTY(int LinhaAtual READ LinhaAtual WRITE DefineLinhaAtual NOTIFY Alterada)
     Q_PROPERTY(QString labelDescricao READ labelDescricao NOTIFY Alterada)
     Q_PROPERTY(QString labelValor READ labelValor NOTIFY Alterada)
     Q_PROPERTY(QString PanelRegistros MEMBER PanelRegistros NOTIFY Alterada)
@@ -23,7 +20,6 @@ public:
 
     explicit TFImportaProduto(QObject* pai = nullptr);
 
-    GradePesquisa Grade;
     QString PanelRegistros;
 
     int TipoPesquisa() const { return m_tipo; }
@@ -32,10 +28,6 @@ public:
     bool ApenasEstoque() const { return m_apenasEstoque; }
     // "Apenas Itens em Estoque": stored in the configuration at once, then the list is filled again.
     void DefineApenasEstoque(bool apenas);
-    QString EditLocaliza() const { return m_localiza; }
-    void DefineLocaliza(const QString& texto);
-    int LinhaAtual() const { return m_linha; }
-    void DefineLinhaAtual(int linha);
     // The current product's DESCRICAO_PDV and VALOR_VENDA, shown large above the grid.
     QString labelDescricao() const;
     QString labelValor() const;
@@ -43,18 +35,12 @@ public:
     // Reads the stock option of the configuration, fills the list and focuses the search box.
     void FormShow();
     // Fills the list with the search text and kind.
-    void Localiza();
-    // The search button.
-    void BotaoLocalizaClick();
-    // Enter, Up or Down in the search box.
-    void EnterLocaliza();
+    void Localiza() override;
     // The button "Confirmar (F12)" and Enter in the grid: closes in every case,
     // without a product when none could be taken.
     void ConfirmarClick() override;
     // F12: closes only when the product is taken.
     void Confirma() override;
-    // F2 searches, Up and Down go to the grid; F12 and Esc as in every dialog.
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
     // The chosen product's code.
     QString GTIN;
@@ -65,6 +51,4 @@ private:
 
     int m_tipo = QualquerParte;
     bool m_apenasEstoque = false;
-    QString m_localiza;
-    int m_linha = -1;
 };
