@@ -3,58 +3,62 @@
 #include "checkout/VendaGravacao.h"
 
 #include "config/BancoFirebird.h"
-#include "persistence/Transacao.h"
 
-#include <QSqlError>
 #include <QSqlRecord>
 
 namespace {
 
-const char* const ColunasProduto =
-    "SELECT FIRST 1 ID, GTIN, NOME, VALOR_VENDA, ID_UNIDADE_PRODUTO, CODIGO_INTERNO, NCM, DESCRICAO_PDV, "
-    "CODIGO_BALANCA, CEST, PROMO, ORIGEM, UNIDADE, PICMS, CFOP, CST FROM PRODUTO ";
+// The product's columns, then its unit's (absent when the unit row is missing).
+const QString ColunasProduto =
+    "SELECT FIRST 1 P.ID, P.GTIN, P.NOME, P.VALOR_VENDA, P.ID_UNIDADE_PRODUTO, P.CODIGO_INTERNO, P.NCM, "
+    "P.DESCRICAO_PDV, P.CODIGO_BALANCA, P.CEST, P.PROMO, P.ORIGEM, P.UNIDADE, P.PICMS, P.CFOP, P.CST, "
+    "U.ID, U.SIGLA, U.DESCRICAO, U.PODE_FRACIONAR FROM PRODUTO P "
+    "LEFT JOIN UNIDADE_PRODUTO U ON U.ID = P.ID_UNIDADE_PRODUTO ";
+constexpr int ColunasDoProduto = 16;
+
+const QString SomaEstoque = "UPDATE %1 SET QUANTIDADE_ESTOQUE = COALESCE(QUANTIDADE_ESTOQUE, 0) + "
+                            "CAST(? AS DOUBLE PRECISION) WHERE %2";
 
 } // namespace
 
-VendaGravacao::VendaGravacao(QSqlDatabase banco) : m_banco(banco) {}
+VendaGravacao::VendaGravacao(QSqlDatabase banco)
+    : m_banco(banco), m_produtoPorGtin(ColunasProduto + "WHERE P.GTIN = ?"),
+      m_produtoPorId(ColunasProduto + "WHERE P.ID = ?"),
+      m_item("INSERT INTO NFE_DETALHE (ID_PRODUTO, ID_NFE_CABECALHO, NUMERO_ITEM, CODIGO_PRODUTO, GTIN, "
+             "NOME_PRODUTO, NCM, CFOP, UNIDADE_COMERCIAL, QUANTIDADE_COMERCIAL, VALOR_UNITARIO_COMERCIAL, "
+             "VALOR_BRUTO_PRODUTO, UNIDADE_TRIBUTAVEL, QUANTIDADE_TRIBUTAVEL, VALOR_UNITARIO_TRIBUTAVEL, "
+             "VALOR_DESCONTO, VALOR_OUTRAS_DESPESAS, VALOR_SUBTOTAL, VALOR_TOTAL, CEST, ORIGEM) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
+      m_icms("INSERT INTO NFE_DETALHE_IMPOSTO_ICMS (ID_NFE_DETALHE, ORIGEM_MERCADORIA, CST_ICMS, "
+             "MODALIDADE_BC_ICMS, ALIQUOTA_ICMS, BASE_CALCULO_ICMS, VALOR_ICMS) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
+      m_estoqueProduto(SomaEstoque.arg("PRODUTO", "ID = ?")),
+      m_estoqueEmpresa(SomaEstoque.arg("EMPRESA_PRODUTO", "ID_PRODUTO = ? AND ID_EMPRESA = ?")),
+      m_excluiIcms("DELETE FROM NFE_DETALHE_IMPOSTO_ICMS WHERE ID_NFE_DETALHE = ?"),
+      m_excluiItem("DELETE FROM NFE_DETALHE WHERE ID = ?") {}
 
 VendaGravacao::~VendaGravacao() = default;
 
-QSqlQuery VendaGravacao::Prepara(const QString& sql) {
-    QSqlQuery consulta(m_banco);
-    consulta.setForwardOnly(true);
-    if (!consulta.prepare(sql))
-        throw ErroBanco(
-            ("Não foi possível preparar a consulta: " + consulta.lastError().text()).toStdString());
-    return consulta;
-}
-
-void VendaGravacao::Executa(QSqlQuery& consulta) {
-    if (!consulta.exec())
-        throw ErroBanco(consulta.lastError().text().toStdString());
-}
-
 std::unique_ptr<TProdutoVO> VendaGravacao::Produto(const QString& codigo, int tipo, FiscalProduto* fiscal) {
-    QSqlQuery q;
+    ComandoFirebird& consulta = tipo == 4 ? m_produtoPorId : m_produtoPorGtin;
     if (tipo == 4) {
         bool numero = false;
         const int id = codigo.trimmed().toInt(&numero);
         if (!numero)
             return nullptr;
-        q = Prepara(QString(ColunasProduto) + "WHERE ID = ?");
-        q.bindValue(0, id);
+        consulta.Atribui(0, id);
     } else {
-        q = Prepara(QString(ColunasProduto) + "WHERE GTIN = ?");
-        q.bindValue(0, codigo);
+        consulta.Atribui(0, codigo);
     }
-    Executa(q);
-    if (!q.next()) {
-        q.finish();
+    TransacaoFirebird leitura(m_banco, TransacaoFirebird::Tipo::Leitura);
+    consulta.Executa(leitura);
+    if (!consulta.Proxima())
         return nullptr;
-    }
     auto produto = std::make_unique<TProdutoVO>();
-    const QSqlRecord linha = q.record();
+    const QSqlRecord linha = consulta.Registro(0, ColunasDoProduto);
     PreencheObjeto(*produto, linha);
+    if (!consulta.Valor(ColunasDoProduto).isNull())
+        PreencheObjeto(produto->UnidadeProdutoVO, consulta.Registro(ColunasDoProduto));
     if (fiscal) {
         fiscal->cfop = linha.value("CFOP").toString();
         fiscal->unidade = linha.value("UNIDADE").toString();
@@ -63,72 +67,51 @@ std::unique_ptr<TProdutoVO> VendaGravacao::Produto(const QString& codigo, int ti
         fiscal->origem = linha.value("ORIGEM").toString();
         fiscal->picms = linha.value("PICMS").toDouble();
     }
-    q.finish();
-
-    QSqlQuery u = Prepara("SELECT ID, SIGLA, DESCRICAO, PODE_FRACIONAR FROM UNIDADE_PRODUTO WHERE ID = ?");
-    u.bindValue(0, produto->IdUnidadeProduto);
-    Executa(u);
-    if (u.next())
-        PreencheObjeto(produto->UnidadeProdutoVO, u.record());
-    u.finish();
+    consulta.Fecha();
+    leitura.Confirma();
     return produto;
 }
 
 void VendaGravacao::GravaItem(TNfeDetalheVO& item, int idEmpresa, const QString& tipoControleEstoque) {
-    Transacao transacao(m_banco);
-    QSqlQuery i =
-        Prepara("INSERT INTO NFE_DETALHE (ID_PRODUTO, ID_NFE_CABECALHO, NUMERO_ITEM, CODIGO_PRODUTO, GTIN, "
-                "NOME_PRODUTO, NCM, CFOP, UNIDADE_COMERCIAL, QUANTIDADE_COMERCIAL, VALOR_UNITARIO_COMERCIAL, "
-                "VALOR_BRUTO_PRODUTO, UNIDADE_TRIBUTAVEL, QUANTIDADE_TRIBUTAVEL, VALOR_UNITARIO_TRIBUTAVEL, "
-                "VALOR_DESCONTO, VALOR_OUTRAS_DESPESAS, VALOR_SUBTOTAL, VALOR_TOTAL, CEST, ORIGEM) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID");
-    const QVariantList valores = {item.IdProduto,
-                                  item.IdNfeCabecalho,
-                                  item.NumeroItem,
-                                  item.CodigoProduto,
-                                  item.Gtin,
-                                  item.NomeProduto,
-                                  item.Ncm,
-                                  item.Cfop,
-                                  item.UnidadeComercial,
-                                  item.QuantidadeComercial,
-                                  item.ValorUnitarioComercial,
-                                  item.ValorBrutoProduto,
-                                  item.UnidadeTributavel,
-                                  item.QuantidadeTributavel,
-                                  item.ValorUnitarioTributavel,
-                                  item.ValorDesconto,
-                                  item.ValorOutrasDespesas,
-                                  item.ValorSubtotal,
-                                  item.ValorTotal,
-                                  item.Cest,
-                                  item.Origem.left(1)};
-    for (int n = 0; n < valores.size(); ++n)
-        i.bindValue(n, valores[n]);
-    Executa(i);
-    if (!i.next())
+    TransacaoFirebird transacao(m_banco);
+    m_item.Atribui(0, item.IdProduto);
+    m_item.Atribui(1, item.IdNfeCabecalho);
+    m_item.Atribui(2, item.NumeroItem);
+    m_item.Atribui(3, item.CodigoProduto);
+    m_item.Atribui(4, item.Gtin);
+    m_item.Atribui(5, item.NomeProduto);
+    m_item.Atribui(6, item.Ncm);
+    m_item.Atribui(7, item.Cfop);
+    m_item.Atribui(8, item.UnidadeComercial);
+    m_item.Atribui(9, item.QuantidadeComercial);
+    m_item.Atribui(10, item.ValorUnitarioComercial);
+    m_item.Atribui(11, item.ValorBrutoProduto);
+    m_item.Atribui(12, item.UnidadeTributavel);
+    m_item.Atribui(13, item.QuantidadeTributavel);
+    m_item.Atribui(14, item.ValorUnitarioTributavel);
+    m_item.Atribui(15, item.ValorDesconto);
+    m_item.Atribui(16, item.ValorOutrasDespesas);
+    m_item.Atribui(17, item.ValorSubtotal);
+    m_item.Atribui(18, item.ValorTotal);
+    m_item.Atribui(19, item.Cest);
+    m_item.Atribui(20, item.Origem.left(1));
+    m_item.Executa(transacao);
+    if (!m_item.Proxima())
         throw ErroBanco("O item não foi gravado");
-    const int id = i.value(0).toInt();
-    i.finish();
+    const int id = m_item.Valor(0).toInt();
 
     TNfeDetalheImpostoIcmsVO& icms = item.NfeDetalheImpostoIcmsVO;
-    QSqlQuery t = Prepara("INSERT INTO NFE_DETALHE_IMPOSTO_ICMS (ID_NFE_DETALHE, ORIGEM_MERCADORIA, "
-                          "CST_ICMS, MODALIDADE_BC_ICMS, ALIQUOTA_ICMS, BASE_CALCULO_ICMS, VALOR_ICMS) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ID");
-    const QVariantList impostos = {id,
-                                   icms.OrigemMercadoria,
-                                   icms.CstIcms,
-                                   icms.ModalidadeBcIcms,
-                                   icms.AliquotaIcms,
-                                   icms.BaseCalculoIcms,
-                                   icms.ValorIcms};
-    for (int n = 0; n < impostos.size(); ++n)
-        t.bindValue(n, impostos[n]);
-    Executa(t);
-    const int idIcms = t.next() ? t.value(0).toInt() : 0;
-    t.finish();
+    m_icms.Atribui(0, id);
+    m_icms.Atribui(1, icms.OrigemMercadoria);
+    m_icms.Atribui(2, icms.CstIcms);
+    m_icms.Atribui(3, icms.ModalidadeBcIcms);
+    m_icms.Atribui(4, icms.AliquotaIcms);
+    m_icms.Atribui(5, icms.BaseCalculoIcms);
+    m_icms.Atribui(6, icms.ValorIcms);
+    m_icms.Executa(transacao);
+    const int idIcms = m_icms.Proxima() ? m_icms.Valor(0).toInt() : 0;
 
-    MovimentaEstoque(item.IdProduto, -item.QuantidadeComercial, idEmpresa, tipoControleEstoque);
+    MovimentaEstoque(transacao, item.IdProduto, -item.QuantidadeComercial, idEmpresa, tipoControleEstoque);
     transacao.Confirma();
     item.Id = id;
     icms.Id = idIcms;
@@ -136,29 +119,24 @@ void VendaGravacao::GravaItem(TNfeDetalheVO& item, int idEmpresa, const QString&
 }
 
 void VendaGravacao::ExcluiItem(const TNfeDetalheVO& item, int idEmpresa, const QString& tipoControleEstoque) {
-    Transacao transacao(m_banco);
-    QSqlQuery icms = Prepara("DELETE FROM NFE_DETALHE_IMPOSTO_ICMS WHERE ID_NFE_DETALHE = ?");
-    icms.bindValue(0, item.Id);
-    Executa(icms);
-    QSqlQuery detalhe = Prepara("DELETE FROM NFE_DETALHE WHERE ID = ?");
-    detalhe.bindValue(0, item.Id);
-    Executa(detalhe);
-    MovimentaEstoque(item.IdProduto, item.QuantidadeComercial, idEmpresa, tipoControleEstoque);
+    TransacaoFirebird transacao(m_banco);
+    m_excluiIcms.Atribui(0, item.Id);
+    m_excluiIcms.Executa(transacao);
+    m_excluiItem.Atribui(0, item.Id);
+    m_excluiItem.Executa(transacao);
+    MovimentaEstoque(transacao, item.IdProduto, item.QuantidadeComercial, idEmpresa, tipoControleEstoque);
     transacao.Confirma();
 }
 
-void VendaGravacao::MovimentaEstoque(int idProduto, double quantidade, int idEmpresa,
-                                     const QString& tipoControleEstoque) {
+void VendaGravacao::MovimentaEstoque(TransacaoFirebird& transacao, int idProduto, double quantidade,
+                                     int idEmpresa, const QString& tipoControleEstoque) {
     if (tipoControleEstoque.isEmpty())
         return;
-    const QString soma = "UPDATE %1 SET QUANTIDADE_ESTOQUE = COALESCE(QUANTIDADE_ESTOQUE, 0) + "
-                         "CAST(? AS DOUBLE PRECISION) WHERE %2";
     const bool porEmpresa = tipoControleEstoque == "D";
-    QSqlQuery e = Prepara(porEmpresa ? soma.arg("EMPRESA_PRODUTO", "ID_PRODUTO = ? AND ID_EMPRESA = ?")
-                                     : soma.arg("PRODUTO", "ID = ?"));
-    e.bindValue(0, quantidade);
-    e.bindValue(1, idProduto);
+    ComandoFirebird& soma = porEmpresa ? m_estoqueEmpresa : m_estoqueProduto;
+    soma.Atribui(0, quantidade);
+    soma.Atribui(1, idProduto);
     if (porEmpresa)
-        e.bindValue(2, idEmpresa);
-    Executa(e);
+        soma.Atribui(2, idEmpresa);
+    soma.Executa(transacao);
 }

@@ -1,18 +1,17 @@
 #pragma once
 
 #include "checkout/VendaFiscal.h"
+#include "config/ComandoFirebird.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <memory>
 
 class TNfeDetalheVO;
 class TProdutoVO;
 
 // The reads and writes of the code line, the checkout's hot path: a product read by
-// its key with its unit, and an item's three writes in one transaction. The Qt
-// Firebird driver ties a prepared statement to the transaction it was prepared in,
-// so each statement is prepared inside the transaction that runs it.
+// its key with its unit, and an item's three writes in one transaction. Its
+// statements are prepared once and kept prepared across items and sales.
 class VendaGravacao {
 public:
     explicit VendaGravacao(QSqlDatabase banco);
@@ -31,10 +30,16 @@ public:
     void ExcluiItem(const TNfeDetalheVO& item, int idEmpresa, const QString& tipoControleEstoque);
 
 private:
-    QSqlQuery Prepara(const QString& sql);
-    static void Executa(QSqlQuery& consulta);
-    void MovimentaEstoque(int idProduto, double quantidade, int idEmpresa,
+    void MovimentaEstoque(TransacaoFirebird& transacao, int idProduto, double quantidade, int idEmpresa,
                           const QString& tipoControleEstoque);
 
     QSqlDatabase m_banco;
+    ComandoFirebird m_produtoPorGtin;
+    ComandoFirebird m_produtoPorId;
+    ComandoFirebird m_item;
+    ComandoFirebird m_icms;
+    ComandoFirebird m_estoqueProduto;
+    ComandoFirebird m_estoqueEmpresa;
+    ComandoFirebird m_excluiIcms;
+    ComandoFirebird m_excluiItem;
 };

@@ -65,7 +65,9 @@ QString TextoSql(const QString& s) {
     return "'" + QString(s).replace("'", "''") + "'";
 }
 
-QString MensagemStatus(const ISC_STATUS* status) {
+} // namespace
+
+QString MensagemStatus(const intptr_t* status) {
     QString texto;
     char buffer[512];
     const ISC_STATUS* p = status;
@@ -73,8 +75,6 @@ QString MensagemStatus(const ISC_STATUS* status) {
         texto += (texto.isEmpty() ? "" : " ") + QString::fromLocal8Bit(buffer);
     return texto;
 }
-
-} // namespace
 
 void CriaBanco(const LocalBanco& local, const QString& senha, int tamanhoPagina, const QString& usuario) {
     const QString sql =

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <stdexcept>
 
 // Where a Firebird database is: a file opened by the embedded engine (no server),
@@ -28,6 +29,9 @@ public:
 namespace BancoFirebird {
 
 inline constexpr const char* UsuarioPadrao = "SYSDBA";
+
+// The server's message for a client-API status vector (an ISC_STATUS array).
+QString MensagemStatus(const intptr_t* status);
 
 // Sets a Qt connection's parameters for the database (character set UTF8), without opening it.
 void Atribui(QSqlDatabase& banco, const LocalBanco& local, const QString& senha,
