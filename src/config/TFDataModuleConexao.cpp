@@ -5,6 +5,7 @@
 #include "config/ArquivoBalanca.h"
 #include "config/ArquivoConexao.h"
 #include "config/ArquivoIni.h"
+#include "config/ConsultaSql.h"
 #include "config/Segredo.h"
 #include "config/TFDataModule.h"
 #include "config/TParametrosSistema.h"
@@ -55,18 +56,6 @@ public:
 private:
     const QSqlQuery& m_q;
 };
-
-QSqlQuery Executa(const QSqlDatabase& banco, const QString& sql, const QVariantList& valores = {}) {
-    QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw ErroBanco((q.lastError().text() + "\nem: " + sql).toStdString());
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    if (!q.exec())
-        throw ErroBanco((q.lastError().text() + "\nem: " + sql).toStdString());
-    return q;
-}
 
 QString ArquivoNaPasta(const char* nome) {
     return PastaPrograma() + nome;
@@ -231,7 +220,7 @@ void TFDataModuleConexao::ConectaBcoXML() {
 }
 
 void TFDataModuleConexao::CarregaParametrosIniciais() {
-    QSqlQuery q = Executa(Conexao(), "SELECT * FROM NFCE_CONFIGURACAO");
+    QSqlQuery q = ExecutaSql(Conexao(), "SELECT * FROM NFCE_CONFIGURACAO");
     if (!q.next())
         return;
     const Linha l(q);
@@ -253,7 +242,7 @@ void TFDataModuleConexao::CarregaParametrosIniciais() {
 }
 
 void TFDataModuleConexao::CarregaTiposPagamentoDAV() {
-    QSqlQuery q = Executa(Conexao(), "SELECT ID FROM NFCE_TIPO_PAGAMENTO WHERE DAV='S'");
+    QSqlQuery q = ExecutaSql(Conexao(), "SELECT ID FROM NFCE_TIPO_PAGAMENTO WHERE DAV='S'");
     QStringList ids;
     while (q.next())
         ids << Texto(q.value(0));
@@ -262,7 +251,7 @@ void TFDataModuleConexao::CarregaTiposPagamentoDAV() {
 
 void TFDataModuleConexao::ConfiguracoesdoSistema() {
     PermissoesUsuario().CK123 = "NAO";
-    QSqlQuery q = Executa(ConexaoBalcao(), "SELECT * FROM TBPARAMETROS");
+    QSqlQuery q = ExecutaSql(ConexaoBalcao(), "SELECT * FROM TBPARAMETROS");
     if (!q.next())
         return;
     const Linha l(q);
@@ -307,7 +296,7 @@ void TFDataModuleConexao::ConfiguracoesdoSistema() {
 
     const int vendedor = l.Inteiro("VENDEDOR", 0);
     if (vendedor > 0) {
-        QSqlQuery v = Executa(ConexaoBalcao(), "SELECT * FROM TBVENDEDORES WHERE ID=:p1", {vendedor});
+        QSqlQuery v = ExecutaSql(ConexaoBalcao(), "SELECT * FROM TBVENDEDORES WHERE ID=:p1", {vendedor});
         const bool achou = v.next();
         const Linha lv(v);
         p.VendedorPadraoId = achou ? lv.Txt("ID") : QString();
@@ -321,7 +310,7 @@ void TFDataModuleConexao::Permissoes(const QString& codigoOperador) {
     const int codigo = codigoOperador.trimmed().toInt(&ok);
     if (!ok)
         throw ErroBanco(("Código de operador inválido: " + codigoOperador).toStdString());
-    QSqlQuery q = Executa(ConexaoBalcao(), "SELECT * FROM TBPERMISSOES WHERE IDUSUARIO=:p1", {codigo});
+    QSqlQuery q = ExecutaSql(ConexaoBalcao(), "SELECT * FROM TBPERMISSOES WHERE IDUSUARIO=:p1", {codigo});
     TPermissoesUsuario& p = PermissoesUsuario();
     while (q.next()) {
         const Linha l(q);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// Prepares `sql` on `banco`, binds `valores` to its parameters in order and runs it,
+// forward only. Throws ErroBanco with the driver's text when it fails.
+QSqlQuery ExecutaSql(const QSqlDatabase& banco, const QString& sql, const QVariantList& valores = {});
