@@ -9,7 +9,7 @@
 #include "Util/Interacao.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
-#include "config/BancoFirebird.h"
+#include "config/ConsultaSql.h"
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/EmissorFiscal.h"
 #include "payment/TFFechaEfetuaPagamento.h"
@@ -19,7 +19,6 @@
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
-#include <QSqlError>
 #include <QSqlQuery>
 
 Q_LOGGING_CATEGORY(logPagamento, "pdv.pagamento")
@@ -38,18 +37,6 @@ QString Campo(double valor) {
 
 void Erro(const QString& mensagem) {
     MensagemAviso(mensagem, "Aviso do sistema", true);
-}
-
-QSqlQuery Executa(const QString& sql, const QVariantList& valores) {
-    QSqlQuery consulta(FDataModuleConexao().Conexao());
-    consulta.setForwardOnly(true);
-    if (!consulta.prepare(sql))
-        throw ErroBanco(consulta.lastError().text().toStdString());
-    for (int i = 0; i < valores.size(); ++i)
-        consulta.bindValue(i, valores[i]);
-    if (!consulta.exec())
-        throw ErroBanco(consulta.lastError().text().toStdString());
-    return consulta;
 }
 
 bool CartaoDigitado(const TNfceTipoPagamentoVO& tipo) {
@@ -136,7 +123,8 @@ void TFEfetuaPagamento::LimpaDescricaoCaixa() {
 void TFEfetuaPagamento::PreencheVendedores() {
     Vendedores = QStringList{"NAO IDENTIFICADO"};
     IdsVendedores = QList<int>{0};
-    QSqlQuery consulta = Executa("SELECT ID,LOGIN FROM NFCE_OPERADOR ORDER BY LOGIN", {});
+    QSqlQuery consulta =
+        ExecutaSql(FDataModuleConexao().Conexao(), "SELECT ID,LOGIN FROM NFCE_OPERADOR ORDER BY LOGIN");
     while (consulta.next()) {
         Vendedores << consulta.value("LOGIN").toString().trimmed();
         IdsVendedores << consulta.value("ID").toInt();
@@ -152,7 +140,9 @@ void TFEfetuaPagamento::PreencheTiposPagamento() {
     ComboTipoPagamento = TiposPagamento.isEmpty() ? -1 : 0;
     if (FormaPagamentoDAV <= 0)
         return;
-    QSqlQuery consulta = Executa("SELECT DESCRICAO FROM NFCE_TIPO_PAGAMENTO WHERE ID=?", {FormaPagamentoDAV});
+    QSqlQuery consulta =
+        ExecutaSql(FDataModuleConexao().Conexao(), "SELECT DESCRICAO FROM NFCE_TIPO_PAGAMENTO WHERE ID=?",
+                   {FormaPagamentoDAV});
     if (consulta.next()) {
         const int indice = int(TiposPagamento.indexOf(consulta.value(0).toString()));
         if (indice >= 0)
@@ -451,12 +441,14 @@ void TFEfetuaPagamento::Finaliza() {
 void TFEfetuaPagamento::GravaPagamentos() {
     const TNfeCabecalhoVO& venda = *GetSessao().VendaAtual;
     Transacao transacao(FDataModuleConexao().Conexao());
-    Executa("DELETE FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=?", {venda.Id});
+    ExecutaSql(FDataModuleConexao().Conexao(), "DELETE FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=?",
+               {venda.Id});
     for (const auto& pagamento : m_pagamentos)
         TVornORM::Inserir(*pagamento);
-    Executa("UPDATE NFE_CABECALHO SET VALOR_TOTAL=?, TROCO=?, INDICADOR_FORMA_PAGAMENTO=? WHERE ID=?",
-            {Currency(m_totais.TotalReceber).ToDouble(), Currency(m_totais.Troco).ToDouble(),
-             venda.IndicadorFormaPagamento, venda.Id});
+    ExecutaSql(FDataModuleConexao().Conexao(),
+               "UPDATE NFE_CABECALHO SET VALOR_TOTAL=?, TROCO=?, INDICADOR_FORMA_PAGAMENTO=? WHERE ID=?",
+               {Currency(m_totais.TotalReceber).ToDouble(), Currency(m_totais.Troco).ToDouble(),
+                venda.IndicadorFormaPagamento, venda.Id});
     transacao.Confirma();
 }
 

@@ -5,7 +5,7 @@
 #include "Util/Biblioteca.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
-#include "config/BancoFirebird.h"
+#include "config/ConsultaSql.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
 #include "relatorio/Motor.h"
@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlQuery>
 
 Q_LOGGING_CATEGORY(logTermo, "pdv.pagamento.termo")
@@ -23,18 +22,6 @@ namespace {
 constexpr int Colunas = 46;
 const QString ArquivoLayout = "FrPromissoria.fr3";
 
-QSqlQuery Consulta(const QString& sql, const QVariantList& valores) {
-    QSqlQuery consulta(FDataModuleConexao().Conexao());
-    consulta.setForwardOnly(true);
-    if (!consulta.prepare(sql))
-        throw ErroBanco(consulta.lastError().text().toStdString());
-    for (int i = 0; i < valores.size(); ++i)
-        consulta.bindValue(i, valores[i]);
-    if (!consulta.exec())
-        throw ErroBanco(consulta.lastError().text().toStdString());
-    return consulta;
-}
-
 int IdConfiguracao() {
     const TSessaoUsuario& sessao = GetSessao();
     return sessao.Configuracao && sessao.Configuracao->Id > 0 ? sessao.Configuracao->Id : 1;
@@ -42,12 +29,14 @@ int IdConfiguracao() {
 
 QString ColunaConfiguracao(const QString& coluna) {
     QSqlQuery consulta =
-        Consulta("SELECT " + coluna + " FROM NFCE_CONFIGURACAO WHERE ID = ?", {IdConfiguracao()});
+        ExecutaSql(FDataModuleConexao().Conexao(),
+                   "SELECT " + coluna + " FROM NFCE_CONFIGURACAO WHERE ID = ?", {IdConfiguracao()});
     return consulta.next() ? consulta.value(0).toString().trimmed() : QString();
 }
 
 QString Serie() {
-    QSqlQuery consulta = Consulta("SELECT FIRST 1 SERIE FROM NFE_NUMERO ORDER BY ID", {});
+    QSqlQuery consulta =
+        ExecutaSql(FDataModuleConexao().Conexao(), "SELECT FIRST 1 SERIE FROM NFE_NUMERO ORDER BY ID");
     return consulta.next() ? consulta.value(0).toString().trimmed() : QString();
 }
 
@@ -168,7 +157,8 @@ void ImprimeNaImpressoraPos(const DadosTermo& dados) {
 } // namespace
 
 std::optional<DadosTermo> LeDadosTermo(int documento) {
-    QSqlQuery consulta = Consulta(
+    QSqlQuery consulta = ExecutaSql(
+        FDataModuleConexao().Conexao(),
         "SELECT P.DATA_VENCIMENTO,P.VALOR,C.CPF_CNPJ,C.NOME,R.DATA_LANCAMENTO,R.VALOR_A_RECEBER "
         "FROM FIN_LANCAMENTO_RECEBER R INNER JOIN FIN_PARCELA_RECEBER P ON P.ID_FIN_LANCAMENTO_RECEBER=R.ID "
         "INNER JOIN CLIENTE C ON C.ID=R.ID_CLIENTE WHERE R.CFE=? ORDER BY P.DATA_VENCIMENTO",
