@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -53,15 +52,8 @@ CarregaVendasView::CarregaVendasView(TFrmCarregaVendas& tela, QWidget* pai)
     m_grade->horizontalHeader()->setStretchLastSection(false);
     layout->addWidget(m_grade, 1);
 
-    auto* rodape = new QHBoxLayout;
-    m_registros = new QLabel(this);
-    m_registros->setObjectName("PanelRegistros");
-    rodape->addWidget(m_registros, 1);
-    QPushButton* confirma = Botao("Confirmar (F12)", "btnConfirma");
-    QPushButton* cancela = Botao("Cancela (ESC)", "btnCancela");
-    rodape->addWidget(confirma);
-    rodape->addWidget(cancela);
-    layout->addLayout(rodape);
+    m_registros = Rotulo("PanelRegistros");
+    layout->addLayout(LinhaConfirmaCancela(m_tela, m_registros));
 
     connect(m_filtro, &QComboBox::activated, &m_tela, &TFrmCarregaVendas::DefineFiltroForma);
     connect(m_inicial, &QDateEdit::dateChanged, &m_tela, &TFrmCarregaVendas::DefineDataInicial);
@@ -70,8 +62,6 @@ CarregaVendasView::CarregaVendasView(TFrmCarregaVendas& tela, QWidget* pai)
     connect(m_todos, &QCheckBox::clicked, &m_tela, &TFrmCarregaVendas::DefineMarcaTodos);
     connect(m_grade, &QTableView::doubleClicked, &m_tela,
             [this](const QModelIndex& indice) { m_tela.AlternaSelecao(indice.row()); });
-    connect(confirma, &QPushButton::clicked, &m_tela, &TFrmCarregaVendas::Confirma);
-    connect(cancela, &QPushButton::clicked, &m_tela, &TFrmCarregaVendas::Cancela);
     resize(860, 520);
     Vincula();
 }

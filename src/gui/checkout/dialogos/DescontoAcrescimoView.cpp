@@ -8,53 +8,32 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 PDV_REGISTRA_TELA(TFDescontoAcrescimo, DescontoAcrescimoView)
 
 DescontoAcrescimoView::DescontoAcrescimoView(TFDescontoAcrescimo& tela, QWidget* pai)
-    : JanelaDialogo(tela, TFDescontoAcrescimo::Caption, pai), m_tela(tela) {
+    : JanelaEntrada(tela, TFDescontoAcrescimo::Caption, pai), m_tela(tela) {
     auto* layout = new QVBoxLayout(this);
     auto* campos = new QFormLayout;
     m_operacao = new QComboBox(this);
     m_operacao->setObjectName("ComboOperacao");
     m_operacao->addItems(TFDescontoAcrescimo::Operacoes());
-    m_entrada = new QLineEdit(this);
-    m_entrada->setObjectName("EditEntrada");
-    m_entrada->setAlignment(Qt::AlignRight);
+    m_entrada = CriaEntrada();
     m_entrada->installEventFilter(this);
     campos->addRow("Operação", m_operacao);
     campos->addRow("Valor", m_entrada);
     layout->addLayout(campos);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    QPushButton* confirma = Botao("Confirmar (F12)", "btnConfirma");
-    QPushButton* cancela = Botao("Cancela (ESC)", "btnCancela");
-    botoes->addWidget(confirma);
-    botoes->addWidget(cancela);
-    layout->addLayout(botoes);
+    layout->addLayout(LinhaConfirmaCancela(m_tela));
 
     connect(m_operacao, &QComboBox::currentIndexChanged, &m_tela, &TFDescontoAcrescimo::DefineOperacao);
-    connect(m_entrada, &QLineEdit::textEdited, &m_tela, &TFDescontoAcrescimo::DefineEntrada);
-    connect(confirma, &QPushButton::clicked, &m_tela, &TFDescontoAcrescimo::Confirma);
-    connect(cancela, &QPushButton::clicked, &m_tela, &TFDescontoAcrescimo::Cancela);
     Vincula();
-}
-
-bool DescontoAcrescimoView::Enter(const QString& controle) {
-    if (controle != "EditEntrada")
-        return false;
-    m_tela.Confirma();
-    return true;
 }
 
 void DescontoAcrescimoView::Atualiza() {
     const QSignalBlocker bloqueio(m_operacao);
     m_operacao->setCurrentIndex(m_tela.ComboOperacao());
-    if (m_entrada->text() != m_tela.EditEntrada())
-        m_entrada->setText(m_tela.EditEntrada());
+    JanelaEntrada::Atualiza();
 }
 
 // The keypad's point is typed as the decimal comma.
@@ -65,5 +44,5 @@ bool DescontoAcrescimoView::eventFilter(QObject* objeto, QEvent* evento) {
         m_tela.DefineEntrada(m_entrada->text());
         return true;
     }
-    return JanelaDialogo::eventFilter(objeto, evento);
+    return JanelaEntrada::eventFilter(objeto, evento);
 }

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "gui/checkout/dialogos/JanelaDialogo.h"
+#include "gui/checkout/dialogos/JanelaEntrada.h"
 
 class QComboBox;
 class QLineEdit;
 class TFDescontoAcrescimo;
 
 // "Desconto ou Acréscimo": the choice list, the value field, Confirmar and Cancela.
-class DescontoAcrescimoView : public JanelaDialogo {
+class DescontoAcrescimoView : public JanelaEntrada {
     Q_OBJECT
 public:
     DescontoAcrescimoView(TFDescontoAcrescimo& tela, QWidget* pai = nullptr);
 
 protected:
-    bool Enter(const QString& controle) override;
     void Atualiza() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

@@ -20,8 +20,7 @@ F3DavView::F3DavView(TFrmF3Dav& tela, QWidget* pai)
     m_grade->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_grade->horizontalHeader()->setStretchLastSection(false);
     layout->addWidget(m_grade, 1);
-    m_registros = new QLabel(this);
-    m_registros->setObjectName("PanelRegistros");
+    m_registros = Rotulo("PanelRegistros");
     layout->addWidget(m_registros);
 
     auto* rodape = new QHBoxLayout;
@@ -51,8 +50,7 @@ bool F3DavView::Enter(const QString&) {
 }
 
 void F3DavView::Atualiza() {
-    if (m_numero->text() != m_tela.NumeroDAV())
-        m_numero->setText(m_tela.NumeroDAV());
+    MostraTexto(m_numero, m_tela.NumeroDAV());
     m_registros->setText(m_tela.PanelRegistros);
     SelecionaLinha(m_grade, m_tela.LinhaAtual());
 }

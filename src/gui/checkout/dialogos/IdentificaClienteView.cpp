@@ -27,20 +27,13 @@ IdentificaClienteView::IdentificaClienteView(TFIdentificaCliente& tela, QWidget*
     campos->addRow("Endereço:", Campo("editEndereco", true));
     layout->addLayout(campos);
 
-    auto* botoes = new QHBoxLayout;
     QPushButton* localizar = Botao("Localizar (F2)", "btnLocalizar");
-    botoes->addWidget(localizar);
-    botoes->addStretch();
-    QPushButton* confirma = Botao("Confirmar (F12)", "btnConfirma");
-    QPushButton* cancela = Botao("Cancela (ESC)", "btnCancela");
-    botoes->addWidget(confirma);
-    botoes->addWidget(cancela);
+    QHBoxLayout* botoes = LinhaConfirmaCancela(m_tela);
+    botoes->insertWidget(0, localizar);
     layout->addLayout(botoes);
 
     connect(documento, &QLineEdit::editingFinished, &m_tela, &TFIdentificaCliente::SaiCpfCnpj);
     connect(localizar, &QPushButton::clicked, &m_tela, &TFIdentificaCliente::Localizar);
-    connect(confirma, &QPushButton::clicked, &m_tela, &TFIdentificaCliente::Confirma);
-    connect(cancela, &QPushButton::clicked, &m_tela, &TFIdentificaCliente::Cancela);
     resize(480, sizeHint().height());
     Vincula();
 }
@@ -63,9 +56,6 @@ bool IdentificaClienteView::Enter(const QString& controle) {
 }
 
 void IdentificaClienteView::Atualiza() {
-    for (auto campo = m_campos.cbegin(); campo != m_campos.cend(); ++campo) {
-        const QString valor = m_tela.property(campo.key().constData()).toString();
-        if (campo.value()->text() != valor)
-            campo.value()->setText(valor);
-    }
+    for (auto campo = m_campos.cbegin(); campo != m_campos.cend(); ++campo)
+        MostraTexto(campo.value(), m_tela.property(campo.key().constData()).toString());
 }

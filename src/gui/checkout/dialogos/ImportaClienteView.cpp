@@ -30,20 +30,12 @@ ImportaClienteView::ImportaClienteView(TFImportaCliente& tela, QWidget* pai)
     m_grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     layout->addWidget(m_grade, 1);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    QPushButton* confirma = Botao("Confirmar (F12)", "btnConfirma");
-    QPushButton* cancela = Botao("Cancela (ESC)", "btnCancela");
-    botoes->addWidget(confirma);
-    botoes->addWidget(cancela);
-    layout->addLayout(botoes);
+    layout->addLayout(LinhaConfirmaCancela(m_tela));
 
     connect(m_localiza, &QLineEdit::textEdited, &m_tela, &TFImportaCliente::DefineLocaliza);
     connect(localizar, &QPushButton::clicked, &m_tela, &TFImportaCliente::BotaoLocalizaClick);
     connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, &m_tela,
             [this](const QModelIndex& atual) { m_tela.DefineLinhaAtual(atual.row()); });
-    connect(confirma, &QPushButton::clicked, &m_tela, &TFImportaCliente::Confirma);
-    connect(cancela, &QPushButton::clicked, &m_tela, &TFImportaCliente::Cancela);
     resize(720, 480);
     Vincula();
 }
@@ -59,7 +51,6 @@ bool ImportaClienteView::Enter(const QString& controle) {
 }
 
 void ImportaClienteView::Atualiza() {
-    if (m_localiza->text() != m_tela.EditLocaliza())
-        m_localiza->setText(m_tela.EditLocaliza());
+    MostraTexto(m_localiza, m_tela.EditLocaliza());
     SelecionaLinha(m_grade, m_tela.LinhaAtual());
 }

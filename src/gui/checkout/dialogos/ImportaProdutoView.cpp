@@ -23,10 +23,8 @@ ImportaProdutoView::ImportaProdutoView(TFImportaProduto& tela, QWidget* pai)
     layout->addWidget(CriaFiltros());
 
     auto* atual = new QHBoxLayout;
-    m_descricao = new QLabel(this);
-    m_descricao->setObjectName("labelDescricao");
-    m_valor = new QLabel(this);
-    m_valor->setObjectName("labelValor");
+    m_descricao = Rotulo("labelDescricao");
+    m_valor = Rotulo("labelValor");
     for (QLabel* rotulo : {m_descricao, m_valor})
         rotulo->setStyleSheet("font-size: 20pt; font-weight: bold; color: #1a3d7c;");
     atual->addWidget(m_descricao, 1);
@@ -37,20 +35,11 @@ ImportaProdutoView::ImportaProdutoView(TFImportaProduto& tela, QWidget* pai)
     m_grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     layout->addWidget(m_grade, 1);
 
-    auto* rodape = new QHBoxLayout;
-    m_registros = new QLabel(this);
-    m_registros->setObjectName("PanelRegistros");
-    rodape->addWidget(m_registros, 1);
-    QPushButton* confirma = Botao("Confirmar (F12)", "btnConfirma");
-    QPushButton* cancela = Botao("Cancela (ESC)", "btnCancela");
-    rodape->addWidget(confirma);
-    rodape->addWidget(cancela);
-    layout->addLayout(rodape);
+    m_registros = Rotulo("PanelRegistros");
+    layout->addLayout(LinhaConfirmaCancela(m_tela, m_registros));
 
     connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, &m_tela,
             [this](const QModelIndex& linha) { m_tela.DefineLinhaAtual(linha.row()); });
-    connect(confirma, &QPushButton::clicked, &m_tela, &TFImportaProduto::ConfirmarClick);
-    connect(cancela, &QPushButton::clicked, &m_tela, &TFImportaProduto::Cancela);
     AplicaCorJanela();
     resize(800, 560);
     Vincula();
@@ -107,8 +96,7 @@ void ImportaProdutoView::Atualiza() {
     if (QAbstractButton* tipo = m_tipos->button(m_tela.TipoPesquisa()))
         tipo->setChecked(true);
     m_estoque->setChecked(m_tela.ApenasEstoque());
-    if (m_localiza->text() != m_tela.EditLocaliza())
-        m_localiza->setText(m_tela.EditLocaliza());
+    MostraTexto(m_localiza, m_tela.EditLocaliza());
     m_descricao->setText(m_tela.labelDescricao());
     m_valor->setText(m_tela.labelValor());
     m_registros->setText(m_tela.PanelRegistros);

@@ -1,13 +1,15 @@
 #include "gui/checkout/dialogos/JanelaDialogo.h"
 
+#include "Util/TelaDialogo.h"
 #include "app/Contexto.h"
 #include "checkout/dialogos/GradePesquisa.h"
 #include "checkout/dialogos/SessaoDialogos.h"
-#include "Util/TelaDialogo.h"
 #include "config/TParametrosSistema.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -62,6 +64,32 @@ QPushButton* JanelaDialogo::Botao(const QString& texto, const QString& nome) {
     botao->setObjectName(nome);
     botao->setAutoDefault(false);
     return botao;
+}
+
+QHBoxLayout* JanelaDialogo::LinhaConfirmaCancela(TelaConfirmacao& tela, QWidget* esquerda) {
+    auto* linha = new QHBoxLayout;
+    if (esquerda)
+        linha->addWidget(esquerda, 1);
+    else
+        linha->addStretch();
+    QPushButton* confirma = Botao("Confirmar (F12)", "btnConfirma");
+    QPushButton* cancela = Botao("Cancela (ESC)", "btnCancela");
+    linha->addWidget(confirma);
+    linha->addWidget(cancela);
+    connect(confirma, &QPushButton::clicked, &tela, &TelaConfirmacao::ConfirmarClick);
+    connect(cancela, &QPushButton::clicked, &tela, &TelaConfirmacao::Cancela);
+    return linha;
+}
+
+QLabel* JanelaDialogo::Rotulo(const QString& nome) {
+    auto* rotulo = new QLabel(this);
+    rotulo->setObjectName(nome);
+    return rotulo;
+}
+
+void JanelaDialogo::MostraTexto(QLineEdit* campo, const QString& texto) {
+    if (campo->text() != texto)
+        campo->setText(texto);
 }
 
 QTableView* JanelaDialogo::Grade(QAbstractItemModel& modelo, bool destaque) {

@@ -3,8 +3,12 @@
 #include <QDialog>
 
 class QAbstractItemModel;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
+class TelaConfirmacao;
 class TelaDialogo;
 
 // Base of the sale dialogs' windows: keys go to the view-model first, Enter to
@@ -25,6 +29,13 @@ protected:
     void Vincula();
 
     QPushButton* Botao(const QString& texto, const QString& nome);
+    // A row ending in "Confirmar (F12)" and "Cancela (ESC)", bound to the view-model's
+    // ConfirmarClick and Cancela; `esquerda`, when given, fills the rest of the row.
+    QHBoxLayout* LinhaConfirmaCancela(TelaConfirmacao& tela, QWidget* esquerda = nullptr);
+    // A label the view fills, such as the count "PanelRegistros".
+    QLabel* Rotulo(const QString& nome);
+    // The view-model's text into a field, leaving the cursor alone when it is there already.
+    static void MostraTexto(QLineEdit* campo, const QString& texto);
     // A grid over a model: whole rows, the current one in bold; `destaque` draws it
     // in Arial 12 on the tooltip colour, otherwise in the settings' selection colour.
     QTableView* Grade(QAbstractItemModel& modelo, bool destaque = false);
