@@ -5,11 +5,11 @@
 #include "gui/cash/FocoTela.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -18,9 +18,7 @@
 PDV_REGISTRA_TELA(TFEncerraMovimento, EncerraMovimentoView)
 
 EncerraMovimentoView::EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pai)
-    : QDialog(pai), m_tela(tela) {
-    setObjectName("TFEncerraMovimento");
-    setWindowTitle(TFEncerraMovimento::Caption);
+    : JanelaCaixa(tela, TFEncerraMovimento::Caption, pai), m_tela(tela) {
     auto* layout = new QVBoxLayout(this);
     auto* dados = new QFormLayout;
     dados->addRow("Turno", new QLabel(m_tela.Turno, this));
@@ -65,20 +63,12 @@ EncerraMovimentoView::EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pa
     m_gerente = new QComboBox(gerente);
     m_gerente->setObjectName("LoginGerente");
     m_gerente->addItems(m_tela.Logins);
-    m_senha = new QLineEdit(gerente);
-    m_senha->setObjectName("Senha");
-    m_senha->setEchoMode(QLineEdit::Password);
+    m_senha = CampoSenha(gerente);
     form->addRow("Login:", m_gerente);
     form->addRow("Senha:", m_senha);
     layout->addWidget(gerente);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    auto* confirma = Botao("Confirmar (F12)", "btnConfirma", this);
-    auto* cancela = Botao("Cancela (ESC)", "btnCancela", this);
-    botoes->addWidget(confirma);
-    botoes->addWidget(cancela);
-    layout->addLayout(botoes);
+    layout->addLayout(LinhaConfirmaCancela());
 
     connect(adicionar, &QPushButton::clicked, this, [this] {
         Copia();
@@ -88,14 +78,11 @@ EncerraMovimentoView::EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pa
         Copia();
         m_tela.Remover();
     });
-    connect(m_senha, &QLineEdit::editingFinished, confirma, qOverload<>(&QWidget::setFocus));
-    connect(confirma, &QPushButton::clicked, this, [this] {
-        Copia();
-        m_tela.Confirma();
-    });
-    connect(cancela, &QPushButton::clicked, &m_tela, &TFEncerraMovimento::Cancela);
+    connect(m_senha, &QLineEdit::editingFinished, findChild<QPushButton*>("btnConfirma"),
+            qOverload<>(&QWidget::setFocus));
     connect(&m_tela, &Tela::Alterada, this, &EncerraMovimentoView::Atualiza);
     Atualiza();
+    SegueFoco();
     resize(620, 520);
 }
 
@@ -103,7 +90,6 @@ void EncerraMovimentoView::Atualiza() {
     m_total->setText("Total " + m_tela.Total);
     if (m_valor->text() != m_tela.Valor)
         m_valor->setText(m_tela.Valor);
-    AplicaFoco(*this, m_tela.Foco());
 }
 
 void EncerraMovimentoView::Copia() {
@@ -119,15 +105,5 @@ bool EncerraMovimentoView::eventFilter(QObject* objeto, QEvent* evento) {
         m_tela.Valor = m_valor->text();
         m_tela.SaiValor();
     }
-    return QDialog::eventFilter(objeto, evento);
-}
-
-void EncerraMovimentoView::keyPressEvent(QKeyEvent* evento) {
-    Copia();
-    if (!m_tela.TeclaPressionada(evento->key(), evento->modifiers()))
-        QDialog::keyPressEvent(evento);
-}
-
-void EncerraMovimentoView::reject() {
-    m_tela.Cancela();
+    return JanelaCaixa::eventFilter(objeto, evento);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/cash/JanelaCaixa.h"
 
 class QComboBox;
 class QLabel;
@@ -9,18 +9,16 @@ class QTableView;
 class TFEncerraMovimento;
 
 // "Encerra Movimento de Caixa": closing entries and the manager's confirmation.
-class EncerraMovimentoView : public QDialog {
+class EncerraMovimentoView : public JanelaCaixa {
     Q_OBJECT
 public:
     explicit EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pai = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
+    void Copia() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void reject() override;
 
 private:
-    void Copia();
     void Atualiza();
     TFEncerraMovimento& m_tela;
     QComboBox* m_tipo;

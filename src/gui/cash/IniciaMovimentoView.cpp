@@ -2,7 +2,6 @@
 
 #include "cash/TFIniciaMovimento.h"
 #include "gui/app/InteracaoQt.h"
-#include "gui/cash/FocoTela.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,9 +15,8 @@
 
 PDV_REGISTRA_TELA(TFIniciaMovimento, IniciaMovimentoView)
 
-IniciaMovimentoView::IniciaMovimentoView(TFIniciaMovimento& tela, QWidget* pai) : QDialog(pai), m_tela(tela) {
-    setObjectName("TFIniciaMovimento");
-    setWindowTitle(TFIniciaMovimento::Caption);
+IniciaMovimentoView::IniciaMovimentoView(TFIniciaMovimento& tela, QWidget* pai)
+    : JanelaCaixa(tela, TFIniciaMovimento::Caption, pai), m_tela(tela) {
     auto* layout = new QVBoxLayout(this);
     auto* saudacao = new QLabel(TFIniciaMovimento::Saudacao, this);
     saudacao->setStyleSheet("font-size: 16pt; font-weight: bold");
@@ -29,9 +27,7 @@ IniciaMovimentoView::IniciaMovimentoView(TFIniciaMovimento& tela, QWidget* pai) 
     m_login = new QComboBox(this);
     m_login->setObjectName("Login");
     m_login->addItems(m_tela.Logins);
-    m_senha = new QLineEdit(this);
-    m_senha->setObjectName("Senha");
-    m_senha->setEchoMode(QLineEdit::Password);
+    m_senha = CampoSenha(this);
     m_turnos = new QTableView(this);
     m_turnos->setObjectName("Turnos");
     m_turnos->setModel(&m_tela.Turnos);
@@ -51,20 +47,8 @@ IniciaMovimentoView::IniciaMovimentoView(TFIniciaMovimento& tela, QWidget* pai) 
     form->addRow("Fundo de Caixa (Suprimento):", m_fundo);
     layout->addLayout(form);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    auto* acessar = Botao("Acessar", "btnAcessar", this);
-    auto* cancelar = Botao("Cancelar", "btnCancelar", this);
-    botoes->addWidget(acessar);
-    botoes->addWidget(cancelar);
-    layout->addLayout(botoes);
-    connect(acessar, &QPushButton::clicked, this, [this] {
-        Copia();
-        m_tela.Confirma();
-    });
-    connect(cancelar, &QPushButton::clicked, &m_tela, &TFIniciaMovimento::Cancela);
-    connect(&m_tela, &Tela::Alterada, this, [this] { AplicaFoco(*this, m_tela.Foco()); });
-    AplicaFoco(*this, m_tela.Foco());
+    layout->addLayout(LinhaBotoes("Acessar", "btnAcessar", "Cancelar", "btnCancelar"));
+    SegueFoco();
 }
 
 void IniciaMovimentoView::Copia() {
@@ -82,15 +66,5 @@ bool IniciaMovimentoView::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         }
     }
-    return QDialog::eventFilter(objeto, evento);
-}
-
-void IniciaMovimentoView::keyPressEvent(QKeyEvent* evento) {
-    Copia();
-    if (!m_tela.TeclaPressionada(evento->key(), evento->modifiers()))
-        QDialog::keyPressEvent(evento);
-}
-
-void IniciaMovimentoView::reject() {
-    m_tela.Cancela();
+    return JanelaCaixa::eventFilter(objeto, evento);
 }

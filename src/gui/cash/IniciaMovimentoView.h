@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/cash/JanelaCaixa.h"
 
 class QComboBox;
 class QLineEdit;
@@ -8,18 +8,16 @@ class QTableView;
 class TFIniciaMovimento;
 
 // "Inicia Movimento do Terminal de Caixa": login, password, shift and float.
-class IniciaMovimentoView : public QDialog {
+class IniciaMovimentoView : public JanelaCaixa {
     Q_OBJECT
 public:
     explicit IniciaMovimentoView(TFIniciaMovimento& tela, QWidget* pai = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
+    void Copia() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void reject() override;
 
 private:
-    void Copia();
     TFIniciaMovimento& m_tela;
     QComboBox* m_login;
     QLineEdit* m_senha;

@@ -1,23 +1,21 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/cash/JanelaCaixa.h"
 
 class QComboBox;
 class QLineEdit;
 class TFLoginGerenteSupervisor;
 
 // "Login Gerente/Supervisor": login list and password bound to TFLoginGerenteSupervisor.
-class LoginGerenteSupervisorView : public QDialog {
+class LoginGerenteSupervisorView : public JanelaCaixa {
     Q_OBJECT
 public:
     explicit LoginGerenteSupervisorView(TFLoginGerenteSupervisor& tela, QWidget* pai = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
+    void Copia() override;
 
 private:
-    void Confirma();
-
     TFLoginGerenteSupervisor& m_tela;
     QComboBox* m_login;
     QLineEdit* m_senha;

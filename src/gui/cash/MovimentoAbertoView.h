@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/cash/JanelaCaixa.h"
 
 class QLineEdit;
 class TFMovimentoAberto;
 
 // "Movimento Aberto": the open session's operator types his password.
-class MovimentoAbertoView : public QDialog {
+class MovimentoAbertoView : public JanelaCaixa {
     Q_OBJECT
 public:
     explicit MovimentoAbertoView(TFMovimentoAberto& tela, QWidget* pai = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
-    void reject() override;
+    void Copia() override;
 
 private:
     TFMovimentoAberto& m_tela;

@@ -2,20 +2,16 @@
 
 #include "cash/TFValorReal.h"
 #include "gui/app/InteracaoQt.h"
-#include "gui/cash/FocoTela.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 PDV_REGISTRA_TELA(TFValorReal, ValorRealView)
 
-ValorRealView::ValorRealView(TFValorReal& tela, QWidget* pai) : QDialog(pai), m_tela(tela) {
-    setObjectName("TFValorReal");
-    setWindowTitle(m_tela.Caption);
+ValorRealView::ValorRealView(TFValorReal& tela, QWidget* pai)
+    : JanelaCaixa(tela, tela.Caption, pai), m_tela(tela) {
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_descricao = new QLineEdit(this);
@@ -26,34 +22,11 @@ ValorRealView::ValorRealView(TFValorReal& tela, QWidget* pai) : QDialog(pai), m_
     form->addRow("Descrição  do lançamento", m_descricao);
     form->addRow(m_tela.LabelEntrada, m_valor);
     layout->addLayout(form);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    auto* confirma = Botao("Confirmar (F12)", "btnConfirma", this);
-    auto* cancela = Botao("Cancela (ESC)", "btnCancela", this);
-    botoes->addWidget(confirma);
-    botoes->addWidget(cancela);
-    layout->addLayout(botoes);
-    connect(confirma, &QPushButton::clicked, this, [this] {
-        Copia();
-        m_tela.Confirma();
-    });
-    connect(cancela, &QPushButton::clicked, &m_tela, &TFValorReal::Cancela);
-    connect(&m_tela, &Tela::Alterada, this, [this] { AplicaFoco(*this, m_tela.Foco()); });
-    AplicaFoco(*this, m_tela.Foco());
+    layout->addLayout(LinhaConfirmaCancela());
+    SegueFoco();
 }
 
 void ValorRealView::Copia() {
     m_tela.edtDescricao = m_descricao->text();
     m_tela.EditEntrada = m_valor->text();
-}
-
-void ValorRealView::keyPressEvent(QKeyEvent* evento) {
-    Copia();
-    if (!m_tela.TeclaPressionada(evento->key(), evento->modifiers()))
-        QDialog::keyPressEvent(evento);
-}
-
-void ValorRealView::reject() {
-    m_tela.Cancela();
 }

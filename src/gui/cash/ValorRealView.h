@@ -1,22 +1,20 @@
 #pragma once
 
-#include <QDialog>
+#include "gui/cash/JanelaCaixa.h"
 
 class QLineEdit;
 class TFValorReal;
 
 // The value window of withdrawals and supplies.
-class ValorRealView : public QDialog {
+class ValorRealView : public JanelaCaixa {
     Q_OBJECT
 public:
     explicit ValorRealView(TFValorReal& tela, QWidget* pai = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* evento) override;
-    void reject() override;
+    void Copia() override;
 
 private:
-    void Copia();
     TFValorReal& m_tela;
     QLineEdit* m_descricao;
     QLineEdit* m_valor;

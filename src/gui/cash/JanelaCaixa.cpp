@@ -1,0 +1,56 @@
+#include "gui/cash/JanelaCaixa.h"
+
+#include "Util/TelaDialogo.h"
+#include "gui/cash/FocoTela.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+JanelaCaixa::JanelaCaixa(TelaConfirmacao& tela, const QString& titulo, QWidget* pai)
+    : QDialog(pai), m_tela(tela) {
+    setObjectName(tela.metaObject()->className());
+    setWindowTitle(titulo);
+    connect(&m_tela, &Tela::Alterada, this, &JanelaCaixa::SegueFoco);
+}
+
+QHBoxLayout* JanelaCaixa::LinhaBotoes(const QString& confirma, const QString& nomeConfirma,
+                                      const QString& cancela, const QString& nomeCancela) {
+    auto* linha = new QHBoxLayout;
+    linha->addStretch();
+    QPushButton* botaoConfirma = Botao(confirma, nomeConfirma, this);
+    QPushButton* botaoCancela = Botao(cancela, nomeCancela, this);
+    linha->addWidget(botaoConfirma);
+    linha->addWidget(botaoCancela);
+    connect(botaoConfirma, &QPushButton::clicked, this, [this] {
+        Copia();
+        m_tela.ConfirmarClick();
+    });
+    connect(botaoCancela, &QPushButton::clicked, &m_tela, &TelaConfirmacao::Cancela);
+    return linha;
+}
+
+QHBoxLayout* JanelaCaixa::LinhaConfirmaCancela() {
+    return LinhaBotoes("Confirmar (F12)", "btnConfirma", "Cancela (ESC)", "btnCancela");
+}
+
+QLineEdit* JanelaCaixa::CampoSenha(QWidget* pai) {
+    auto* senha = new QLineEdit(pai);
+    senha->setObjectName("Senha");
+    senha->setEchoMode(QLineEdit::Password);
+    return senha;
+}
+
+void JanelaCaixa::SegueFoco() {
+    AplicaFoco(*this, m_tela.Foco());
+}
+
+void JanelaCaixa::keyPressEvent(QKeyEvent* evento) {
+    Copia();
+    if (!m_tela.TeclaPressionada(evento->key(), evento->modifiers()))
+        QDialog::keyPressEvent(evento);
+}
+
+void JanelaCaixa::reject() {
+    m_tela.Cancela();
+}
