@@ -11,6 +11,7 @@
 #include "persistence/TSessaoUsuario.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -94,6 +95,34 @@ inline void Percentis(benchmark::State& estado, std::vector<double> tempos) {
     std::sort(tempos.begin(), tempos.end());
     estado.counters["mediana_ms"] = tempos[tempos.size() / 2];
     estado.counters["p99_ms"] = tempos[std::min(tempos.size() - 1, tempos.size() * 99 / 100)];
+}
+
+// Times each step on its own (manual time; `preparo` runs before it, untimed) and
+// records the median and the 99th percentile; a step that throws ends the run with
+// its message.
+template <class Preparo, class Passo>
+void MedePassos(benchmark::State& estado, Preparo preparo, Passo passo) {
+    std::vector<double> tempos;
+    for (auto _ : estado) {
+        try {
+            preparo();
+            QElapsedTimer tempo;
+            tempo.start();
+            passo();
+            const double ms = tempo.nsecsElapsed() / 1e6;
+            estado.SetIterationTime(ms / 1000);
+            tempos.push_back(ms);
+        } catch (const std::exception& erro) {
+            estado.SkipWithError(erro.what());
+            break;
+        }
+    }
+    Percentis(estado, tempos);
+}
+
+template <class Passo> void MedePassos(benchmark::State& estado, Passo passo) {
+    MedePassos(
+        estado, [] {}, passo);
 }
 
 // The main of every benchmark program: an offscreen application unless the

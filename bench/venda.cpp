@@ -1,12 +1,15 @@
 // The code line, the checkout's hot path: Enter on a GTIN until the item is stored
 // with its ICMS row and stock change and the totals are shown again, on a local
 // database of 100 000 products, 50 items per sale. Beside it, the floor: the same
-// three writes as one bare transaction of prepared statements. Each runs with forced
-// writes on (argument 1, as a real installation runs) and off (argument 0).
+// three writes as one bare transaction of prepared statements, through the Qt driver
+// and kept prepared. Each runs with forced writes on (argument 1, as a real
+// installation runs) and off (argument 0).
 #include "checkout/VendaComum.h" // first: see there
 
 #include "Comum.h"
 #include "checkout/TFCaixa.h"
+#include "config/ComandoFirebird.h"
+#include "persistence/Transacao.h"
 
 #include <QElapsedTimer>
 
@@ -45,27 +48,29 @@ struct Loja : bench::LojaDemo {
 void BM_ItemNaLinhaDeCodigo(benchmark::State& estado) {
     Loja loja(estado.range(0) != 0);
     TFCaixa caixa;
-    std::vector<double> tempos;
+    std::vector<double> primeiros;
     int n = 0;
-    for (auto _ : estado) {
-        if (n % ItensPorVenda == 0) {
-            GetSessao().StatusCaixa = scAberto;
-            caixa.TelaPadrao();
-        }
+    const auto iniciaVenda = [&] {
+        if (n % ItensPorVenda != 0)
+            return;
+        GetSessao().StatusCaixa = scAberto;
+        caixa.TelaPadrao();
+    };
+    bench::MedePassos(estado, iniciaVenda, [&] {
         caixa.editCodigo = Gtin((n * 7919) % Produtos);
         QElapsedTimer tempo;
         tempo.start();
         caixa.ConfirmaCodigo();
-        const double ms = tempo.nsecsElapsed() / 1e6;
-        estado.SetIterationTime(ms / 1000);
-        tempos.push_back(ms);
+        if (n % ItensPorVenda == 0)
+            primeiros.push_back(tempo.nsecsElapsed() / 1e6);
         ++n;
-        if (caixa.cdsProd.rowCount() != (n - 1) % ItensPorVenda + 1) {
-            estado.SkipWithError("o item não entrou na venda");
-            break;
-        }
-    }
-    bench::Percentis(estado, tempos);
+        if (caixa.cdsProd.rowCount() != (n - 1) % ItensPorVenda + 1)
+            throw std::runtime_error("o item não entrou na venda");
+    });
+    // The first item of each sale also starts the sale (its header stored and read back).
+    std::sort(primeiros.begin(), primeiros.end());
+    if (!primeiros.empty())
+        estado.counters["primeiro_da_venda_ms"] = primeiros[primeiros.size() / 2];
 }
 BENCHMARK(BM_ItemNaLinhaDeCodigo)
     ->ArgName("forcada")
@@ -75,47 +80,71 @@ BENCHMARK(BM_ItemNaLinhaDeCodigo)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1000);
 
-// The same three writes, bare: item, ICMS row and stock in one transaction.
+constexpr const char* InsereItem =
+    "INSERT INTO NFE_DETALHE (ID_PRODUTO, ID_NFE_CABECALHO, NUMERO_ITEM, GTIN, NOME_PRODUTO, "
+    "QUANTIDADE_COMERCIAL, VALOR_UNITARIO_COMERCIAL, VALOR_TOTAL) VALUES (?, 999999, ?, ?, 'PRODUTO', 1, "
+    "1.99, 1.99) RETURNING ID";
+constexpr const char* InsereIcms =
+    "INSERT INTO NFE_DETALHE_IMPOSTO_ICMS (ID_NFE_DETALHE, CST_ICMS, ALIQUOTA_ICMS) VALUES (?, '000', 18)";
+constexpr const char* BaixaEstoque =
+    "UPDATE PRODUTO SET QUANTIDADE_ESTOQUE = QUANTIDADE_ESTOQUE - 1 WHERE ID = ?";
+
+// The floor: the same three writes, bare, in one transaction through the Qt driver,
+// which prepares each statement in the transaction that runs it.
 void BM_PisoTresGravacoes(benchmark::State& estado) {
     Loja loja(estado.range(0) != 0);
     QSqlDatabase banco = FDataModuleConexao().Conexao();
-    std::vector<double> tempos;
     int n = 0;
-    for (auto _ : estado) {
-        QElapsedTimer tempo;
-        tempo.start();
-        banco.transaction();
+    bench::MedePassos(estado, [&] {
+        Transacao transacao(banco);
         QSqlQuery item(banco), icms(banco), estoque(banco);
-        item.prepare(
-            "INSERT INTO NFE_DETALHE (ID_PRODUTO, ID_NFE_CABECALHO, NUMERO_ITEM, GTIN, NOME_PRODUTO, "
-            "QUANTIDADE_COMERCIAL, VALOR_UNITARIO_COMERCIAL, VALOR_TOTAL) VALUES (?, 999999, ?, ?, "
-            "'PRODUTO', 1, 1.99, 1.99) RETURNING ID");
+        item.prepare(InsereItem);
         item.addBindValue(n % Produtos + 1);
         item.addBindValue(n + 1);
         item.addBindValue(Gtin(n % Produtos));
         item.exec();
         item.next();
-        const int id = item.value(0).toInt();
-        icms.prepare(
-            "INSERT INTO NFE_DETALHE_IMPOSTO_ICMS (ID_NFE_DETALHE, CST_ICMS, ALIQUOTA_ICMS) VALUES (?, "
-            "'000', 18)");
-        icms.addBindValue(id);
+        icms.prepare(InsereIcms);
+        icms.addBindValue(item.value(0).toInt());
         icms.exec();
-        estoque.prepare("UPDATE PRODUTO SET QUANTIDADE_ESTOQUE = QUANTIDADE_ESTOQUE - 1 WHERE ID = ?");
+        estoque.prepare(BaixaEstoque);
         estoque.addBindValue(n % Produtos + 1);
         estoque.exec();
-        if (!banco.commit()) {
-            estado.SkipWithError("a transação não foi gravada");
-            break;
-        }
-        const double ms = tempo.nsecsElapsed() / 1e6;
-        estado.SetIterationTime(ms / 1000);
-        tempos.push_back(ms);
+        transacao.Confirma();
         ++n;
-    }
-    bench::Percentis(estado, tempos);
+    });
 }
 BENCHMARK(BM_PisoTresGravacoes)
+    ->ArgName("forcada")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
+
+// The lower floor: the same three writes with their statements kept prepared
+// (client API), as the code line now stores them.
+void BM_PisoTresGravacoesMantidas(benchmark::State& estado) {
+    Loja loja(estado.range(0) != 0);
+    QSqlDatabase banco = FDataModuleConexao().Conexao();
+    ComandoFirebird item(InsereItem), icms(InsereIcms), estoque(BaixaEstoque);
+    int n = 0;
+    bench::MedePassos(estado, [&] {
+        TransacaoFirebird transacao(banco);
+        item.Atribui(0, n % Produtos + 1);
+        item.Atribui(1, n + 1);
+        item.Atribui(2, Gtin(n % Produtos));
+        item.Executa(transacao);
+        item.Proxima();
+        icms.Atribui(0, item.Valor(0).toInt());
+        icms.Executa(transacao);
+        estoque.Atribui(0, n % Produtos + 1);
+        estoque.Executa(transacao);
+        transacao.Confirma();
+        ++n;
+    });
+}
+BENCHMARK(BM_PisoTresGravacoesMantidas)
     ->ArgName("forcada")
     ->Arg(1)
     ->Arg(0)
