@@ -49,19 +49,6 @@ void AvisoErro(const QString& mensagem, const QString& titulo) {
 
 // ---------------------------------------------------------------- Cash drawer
 
-void AbreGavetaPelaPorta(const QString& porta) {
-    TFDataModule& dm = FDataModule();
-    const TParametrosSistema& p = ParametrosSistema();
-    try {
-        dm.CarregaConfigImpressao(porta, p.ModeloGaveta, p.VelocidadeGaveta);
-        dm.ACBrPosPrinter1.AbrirGaveta();
-    } catch (...) {
-        dm.ACBrPosPrinter1.Desativar();
-        throw;
-    }
-    dm.ACBrPosPrinter1.Desativar();
-}
-
 // ---------------------------------------------------------------- Sale screen
 
 DispositivosCaixa::DispositivosCaixa(TFCaixa& caixa) : m_caixa(caixa) {}
@@ -170,7 +157,7 @@ void DispositivosCaixa::AbreGavetaTeclado(bool focoNoCodigo) {
         portas << p.PortaGaveta;
     for (const QString& porta : portas) {
         try {
-            AbreGavetaPelaPorta(porta);
+            FDataModule().AbreGavetaPelaPorta(porta);
         } catch (const std::exception& erro) {
             AvisoErro(QString::fromUtf8(erro.what()), "Aviso do sistema");
         }

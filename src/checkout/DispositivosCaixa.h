@@ -6,12 +6,6 @@
 
 class TFCaixa;
 
-// Kicks the cash drawer through the thermal printer of the data module on `porta`,
-// with the program-wide drawer model and baud rate: the printer is configured as
-// for any receipt, activated, sent the drawer command and deactivated again (also
-// when it fails). Throws the printer's error.
-void AbreGavetaPelaPorta(const QString& porta);
-
 // The sale screen's devices: the scale and the serial barcode reader of the data
 // module, and the drawer keys. Owned by the sale screen's commands.
 //

@@ -2,8 +2,8 @@
 
 #include "Util/Biblioteca.h"
 #include "app/Contexto.h"
-#include "checkout/DispositivosCaixa.h"
 #include "config/ArquivoBalanca.h"
+#include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 
@@ -47,7 +47,7 @@ void TFrmGaveta::Salvar() {
 void TFrmGaveta::AbrirGaveta() {
     try {
         FDataModuleConexao().LeGaveta();
-        AbreGavetaPelaPorta(ParametrosSistema().PortaGaveta);
+        FDataModule().AbreGavetaPelaPorta(ParametrosSistema().PortaGaveta);
     } catch (const std::exception& erro) {
         MensagemAviso(QString::fromUtf8(erro.what()), "Aviso do sistema", true);
     }

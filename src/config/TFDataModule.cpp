@@ -153,6 +153,18 @@ void TFDataModule::CarregaConfigImpressao(const QString& porta, const QString& m
     ACBrPosPrinter1.Ativar();
 }
 
+void TFDataModule::AbreGavetaPelaPorta(const QString& porta) {
+    const TParametrosSistema& p = ParametrosSistema();
+    try {
+        CarregaConfigImpressao(porta, p.ModeloGaveta, p.VelocidadeGaveta);
+        ACBrPosPrinter1.AbrirGaveta();
+    } catch (...) {
+        ACBrPosPrinter1.Desativar();
+        throw;
+    }
+    ACBrPosPrinter1.Desativar();
+}
+
 void TFDataModule::ConfiguraEmail() {
     QSqlQuery consulta(FDataModuleConexao().ConexaoBalcao());
     if (!consulta.exec("SELECT * FROM TBPARAMETROS"))

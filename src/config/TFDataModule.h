@@ -60,6 +60,11 @@ public:
     // number (empty keeps the speed); a model name other than the six known ones keeps the
     // model in use. Activation errors (PosPrinter::ErroImpressora) reach the caller.
     void CarregaConfigImpressao(const QString& porta, const QString& modelo, const QString& baud);
+    // Kicks the cash drawer through the thermal printer on `porta`, with the program-wide
+    // drawer model and baud rate: the printer is configured as for any receipt, activated,
+    // sent the drawer command and deactivated again (also when it fails). Throws the
+    // printer's error.
+    void AbreGavetaPelaPorta(const QString& porta);
 
     // Loads the e-mail settings from the first row of TBPARAMETROS and sets up ACBrMail1.
     void ConfiguraEmail();

@@ -98,14 +98,7 @@ void LeArquivosIni(ConfiguracaoFiscal& c) {
     const QString pasta = PastaPrograma();
     c.OFFLINE = ArquivoIni::Le(pasta + QStringLiteral("PARAM.ini"), QStringLiteral("CONFIGURA"),
                                QStringLiteral("OFFLINE"));
-    const ArquivoIni balanca(pasta + QStringLiteral("Balanca.ini"));
-    TParametrosSistema& p = ParametrosSistema();
-    p.ModeloGaveta = balanca.LeTexto(QStringLiteral("Balanca"), QStringLiteral("Modelo"));
-    p.PortaGaveta = balanca.LeTexto(QStringLiteral("Balanca"), QStringLiteral("Porta"));
-    p.VelocidadeGaveta = balanca.LeTexto(QStringLiteral("Balanca"), QStringLiteral("Velocidade"));
-    p.UsaGaveta = balanca.LeTexto(QStringLiteral("Balanca"), QStringLiteral("Usa")) == QLatin1String("SIM")
-                      ? QStringLiteral("SIM")
-                      : QStringLiteral("NAO");
+    FDataModuleConexao().LeGaveta();
 }
 
 // The schemas the device's data entry is checked against, written from the program's
@@ -530,32 +523,7 @@ void EmissorFiscal::Encerra(bool abreGaveta) {
 // The drawer hangs on a printer of its own (Balanca.ini); a failure leaves it closed.
 void EmissorFiscal::AbreGaveta() {
     try {
-        const TParametrosSistema& p = ParametrosSistema();
-        PosPrinter::ImpressoraPos& impressora = FDataModule().ACBrPosPrinter1;
-        impressora.Desativar();
-        PosPrinter::ConfigImpressoraPos& c = impressora.Config();
-        c.serial.baud = p.VelocidadeGaveta.toInt() > 0 ? p.VelocidadeGaveta.toInt() : c.serial.baud;
-        c.porta = p.PortaGaveta;
-        c.linhasBuffer = 0;
-        c.linhasEntreCupons = 0;
-        c.espacoEntreLinhas = 0;
-        c.colunasFonteNormal = 48;
-        c.cortaPapel = true;
-        c.controlePorta = true;
-        c.traduzirTags = true;
-        c.ignorarTags = false;
-        c.paginaCodigo = PosPrinter::PaginaCodigo::pc852;
-        c.codigoBarras = {0, 0, false};
-        c.qrCode = {4, 0};
-        c.logo = {32, 32, 1, 1};
-        static const QStringList modelos{QStringLiteral("ppTexto"),       QStringLiteral("ppEscPosEpson"),
-                                         QStringLiteral("ppEscBematech"), QStringLiteral("ppEscDaruma"),
-                                         QStringLiteral("ppEscElgin"),    QStringLiteral("ppEscDiebold")};
-        if (modelos.contains(p.ModeloGaveta))
-            impressora.DefineModelo(p.ModeloGaveta);
-        impressora.Ativar();
-        impressora.AbrirGaveta(1);
-        impressora.Desativar();
+        FDataModule().AbreGavetaPelaPorta(ParametrosSistema().PortaGaveta);
     } catch (const std::exception& e) {
         qCWarning(logFiscal) << "Gaveta não aberta:" << e.what();
     }
