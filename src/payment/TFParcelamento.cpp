@@ -2,16 +2,14 @@
 
 #include "cash/TFLoginGerenteSupervisor.h"
 #include "persistence/TSessaoUsuario.h"
-#include "persistence/TVornORM.h"
+#include "persistence/controller/TFinLancamentoReceberController.h"
 #include "persistence/vo/TFinLancamentoReceberVO.h"
 
 #include "Util/Biblioteca.h"
 #include "Util/Interacao.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
-#include "config/TFDataModuleConexao.h"
 #include "payment/CreditoCliente.h"
-#include "persistence/Transacao.h"
 
 #include <QLoggingCategory>
 
@@ -249,21 +247,17 @@ int TFParcelamento::GravaLancamento(int idCliente, const QString& documento) {
     lancamento.PrimeiroVencimento = QDateTime(m_vencimento, QTime(0, 0));
     lancamento.CodigoModuloLcto = "NFC";
 
-    Transacao transacao(FDataModuleConexao().Conexao());
-    const int id = TVornORM::Inserir(lancamento);
     for (const Parcela& p : m_parcelas) {
-        TFinParcelaReceberVO parcela;
-        parcela.IdFinLancamentoReceber = id;
+        TFinParcelaReceberVO& parcela =
+            lancamento.ListaParcelaReceberVO.Adiciona(std::make_unique<TFinParcelaReceberVO>());
         parcela.IdContaCaixa = 1;
         parcela.IdFinStatusParcela = 1;
         parcela.NumeroParcela = p.numero;
         parcela.DataEmissao = hoje;
         parcela.DataVencimento = QDateTime(p.vencimento, QTime(0, 0));
         parcela.Valor = p.valor.ToDouble();
-        TVornORM::Inserir(parcela);
     }
-    transacao.Confirma();
-    return id;
+    return TFinLancamentoReceberController::Insere(lancamento);
 }
 
 bool TFParcelamento::Confirma() {
