@@ -3,6 +3,7 @@
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "config/BancoFirebird.h"
+#include "config/ConsultaSql.h"
 #include "config/TFDataModuleConexao.h"
 
 #include <QFileInfo>
@@ -18,15 +19,6 @@ Q_LOGGING_CATEGORY(logAuditoria, "pdv.auditoria")
 const int QualidadeImagemLog = 50;
 const int TamanhoObservacaoLog = 1000;
 // Texts longer than their LOG column are cut so that the entry is still kept.
-
-void Executa(QSqlQuery& q, const QString& sql, const QVariantList& valores) {
-    if (!q.prepare(sql))
-        throw ErroBanco(q.lastError().text().toStdString());
-    for (int i = 0; i < valores.size(); ++i)
-        q.bindValue(i, valores[i]);
-    if (!q.exec())
-        throw ErroBanco(q.lastError().text().toStdString());
-}
 
 // Opens ConLOG, creating "LOG.FDB" with its table the first time.
 QSqlDatabase AbreBancoLOG(TFDataModuleConexao& dm) {
@@ -49,13 +41,13 @@ QSqlDatabase AbreBancoLOG(TFDataModuleConexao& dm) {
 void GravaAuditoria(const MovimentoAuditoria& m) {
     try {
         const QDateTime agora = GetRelogio().Agora();
-        QSqlQuery q(FDataModuleConexao().ConexaoBalcao());
-        Executa(q,
-                "INSERT INTO TBAUDITORIA (DATA,HORA,CODIGO,DESCRICAO,QTDEMOVIMENTADA,TABELAORIGEM,IDTABELA,"
-                "NOVOESTOQUE,NOVOMEDIO,TIPO) VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9,:p10)",
-                {m.data.isValid() ? m.data : agora.date(),
-                 m.hora.isEmpty() ? FormatDateTime("hh:nn:ss", agora) : m.hora, m.codigo, m.descricao,
-                 m.qtdeMovimentada, m.tabelaOrigem, m.idTabela, m.novoEstoque, m.novoMedio, m.tipo});
+        ExecutaSql(
+            FDataModuleConexao().ConexaoBalcao(),
+            "INSERT INTO TBAUDITORIA (DATA,HORA,CODIGO,DESCRICAO,QTDEMOVIMENTADA,TABELAORIGEM,IDTABELA,"
+            "NOVOESTOQUE,NOVOMEDIO,TIPO) VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9,:p10)",
+            {m.data.isValid() ? m.data : agora.date(),
+             m.hora.isEmpty() ? FormatDateTime("hh:nn:ss", agora) : m.hora, m.codigo, m.descricao,
+             m.qtdeMovimentada, m.tabelaOrigem, m.idTabela, m.novoEstoque, m.novoMedio, m.tipo});
     } catch (const std::exception& e) {
         qCWarning(logAuditoria) << "TBAUDITORIA não gravada:" << e.what();
     }
@@ -75,17 +67,13 @@ void GravaLog(const RegistroLog& r) {
         TFDataModuleConexao& dm = FDataModuleConexao();
         QSqlDatabase log = AbreBancoLOG(dm);
         const QDateTime agora = GetRelogio().Agora();
-        {
-            QSqlQuery q(log);
-            Executa(q,
-                    "INSERT INTO LOG (DATA,HORA,USUARIO,ACAO,TELA,TABELA,SCRIPT,IMAGEM,OBS,DCTO,COMPUTADOR) "
-                    "VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9,:p10,:p11)",
-                    {agora.date(), FormatDateTime("hh:nn:ss", agora), r.usuario.left(100), r.acao.left(20),
-                     r.tela.left(70), r.tabela.left(70), r.script.left(2000),
-                     GetInteracao().CapturaJanela(QualidadeImagemLog),
-                     r.observacao.left(TamanhoObservacaoLog), r.documento.left(20),
-                     NomeComputador().left(70)});
-        }
+        ExecutaSql(log,
+                   "INSERT INTO LOG (DATA,HORA,USUARIO,ACAO,TELA,TABELA,SCRIPT,IMAGEM,OBS,DCTO,COMPUTADOR) "
+                   "VALUES (:p1,:p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9,:p10,:p11)",
+                   {agora.date(), FormatDateTime("hh:nn:ss", agora), r.usuario.left(100), r.acao.left(20),
+                    r.tela.left(70), r.tabela.left(70), r.script.left(2000),
+                    GetInteracao().CapturaJanela(QualidadeImagemLog), r.observacao.left(TamanhoObservacaoLog),
+                    r.documento.left(20), NomeComputador().left(70)});
         log.close();
     } catch (const std::exception& e) {
         qCWarning(logAuditoria) << "LOG não gravado:" << e.what();
@@ -93,7 +81,7 @@ void GravaLog(const RegistroLog& r) {
 }
 
 bool PermissaoUsuario(int idUsuario, const QString& coluna) {
-    QSqlQuery q(FDataModuleConexao().ConexaoBalcao());
-    Executa(q, "SELECT * FROM TBPERMISSOES WHERE IDUSUARIO=:p1", {idUsuario});
+    QSqlQuery q = ExecutaSql(FDataModuleConexao().ConexaoBalcao(),
+                             "SELECT * FROM TBPERMISSOES WHERE IDUSUARIO=:p1", {idUsuario});
     return q.next() && q.record().value(coluna).toString() == "S";
 }
