@@ -7,6 +7,13 @@ bool TelaDialogo::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
     return true;
 }
 
+bool TelaDialogo::SetaParaGrade(int tecla) {
+    if (tecla != Qt::Key_Up && tecla != Qt::Key_Down)
+        return false;
+    PedeFoco("Grade");
+    return true;
+}
+
 bool TelaConfirmacao::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
     if (tecla != Qt::Key_F12)
         return TelaDialogo::TeclaPressionada(tecla, modificadores);

@@ -22,6 +22,8 @@ protected:
         ++m_pedidos;
         DefineFoco(controle);
     }
+    // Up or Down sends the focus to the grid; false for any other key.
+    bool SetaParaGrade(int tecla);
 
 private:
     int m_pedidos = 0;

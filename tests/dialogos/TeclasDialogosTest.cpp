@@ -75,6 +75,7 @@ TEST_F(TeclasDialogos, TabelaDeTeclasDeCadaDialogo) {
         {"TFImportaProduto", Qt::Key_Return, false, T::mrNone},
         {"TFrmF3Dav", Qt::Key_Escape, true, T::mrCancel},
         {"TFrmF3Dav", Qt::Key_F12, false, T::mrNone},
+        {"TFrmF3Dav", Qt::Key_Down, true, T::mrNone, "Grade"},
         {"TFrmF3Dav", Qt::Key_Enter, true, T::mrNone, "NumeroDAV"}, // no number: stays
         {"TFrmOperacoes", Qt::Key_Escape, true, T::mrCancel},
         {"TFrmOperacoes", Qt::Key_F12, false, T::mrNone},

@@ -64,16 +64,8 @@ void TFrmF3Dav::Carrega() {
 }
 
 bool TFrmF3Dav::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
-    switch (tecla) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Carrega();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        PedeFoco("Grade");
-        return true;
-    default:
-        return TelaDialogo::TeclaPressionada(tecla, modificadores);
-    }
+    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+        return SetaParaGrade(tecla) || TelaDialogo::TeclaPressionada(tecla, modificadores);
+    Carrega();
+    return true;
 }

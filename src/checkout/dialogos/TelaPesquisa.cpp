@@ -33,17 +33,10 @@ void TelaPesquisa::EnterLocaliza() {
 }
 
 bool TelaPesquisa::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
-    switch (tecla) {
-    case Qt::Key_F2:
-        Localiza();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        PedeFoco("Grade");
-        return true;
-    default:
-        return TelaConfirmacao::TeclaPressionada(tecla, modificadores);
-    }
+    if (tecla != Qt::Key_F2)
+        return SetaParaGrade(tecla) || TelaConfirmacao::TeclaPressionada(tecla, modificadores);
+    Localiza();
+    return true;
 }
 
 void TelaPesquisa::PreencheGrade(const std::function<QSqlQuery()>& consulta) {
