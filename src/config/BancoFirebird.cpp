@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <ibase.h>
+#include <vector>
 
 LocalBanco LocalBanco::DeTexto(const QString& valor) {
     LocalBanco local;
@@ -74,6 +77,35 @@ QString MensagemStatus(const intptr_t* status) {
     while (fb_interpret(buffer, sizeof buffer, &p))
         texto += (texto.isEmpty() ? "" : " ") + QString::fromLocal8Bit(buffer);
     return texto;
+}
+
+QStringList ColunasDaConsulta(const QSqlQuery& consulta) {
+    if (!consulta.isActive() || !consulta.driver() || !consulta.result())
+        return {};
+    const QVariant handle = consulta.result()->handle();
+    if (consulta.driver()->dbmsType() != QSqlDriver::Interbase ||
+        handle.metaType().sizeOf() != sizeof(isc_stmt_handle))
+        return {};
+    isc_stmt_handle comando = *static_cast<const isc_stmt_handle*>(handle.constData());
+    std::vector<char> area(XSQLDA_LENGTH(1));
+    for (;;) {
+        auto* sqlda = reinterpret_cast<XSQLDA*>(area.data());
+        const int vagas = int((area.size() - sizeof(XSQLDA)) / sizeof(XSQLVAR)) + 1;
+        sqlda->version = SQLDA_VERSION1;
+        sqlda->sqln = static_cast<ISC_SHORT>(vagas);
+        ISC_STATUS_ARRAY status;
+        if (isc_dsql_describe(status, &comando, SQL_DIALECT_V6, sqlda))
+            return {};
+        if (sqlda->sqld > vagas) {
+            area.assign(XSQLDA_LENGTH(sqlda->sqld), 0);
+            continue;
+        }
+        QStringList nomes;
+        for (int i = 0; i < sqlda->sqld; ++i)
+            nomes << QString::fromLatin1(sqlda->sqlvar[i].aliasname, sqlda->sqlvar[i].aliasname_length)
+                         .simplified();
+        return nomes;
+    }
 }
 
 void CriaBanco(const LocalBanco& local, const QString& senha, int tamanhoPagina, const QString& usuario) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -32,6 +33,11 @@ inline constexpr const char* UsuarioPadrao = "SYSDBA";
 
 // The server's message for a client-API status vector (an ISC_STATUS array).
 QString MensagemStatus(const intptr_t* status);
+
+// The column names of an active query on a QIBASE connection, as its record() gives
+// them, read from the statement alone: the driver's record() also runs a catalogue
+// query for every NUMERIC column. Empty for other drivers.
+QStringList ColunasDaConsulta(const QSqlQuery& consulta);
 
 // Sets a Qt connection's parameters for the database (character set UTF8), without opening it.
 void Atribui(QSqlDatabase& banco, const LocalBanco& local, const QString& senha,

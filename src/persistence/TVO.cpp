@@ -1,5 +1,7 @@
 #include "persistence/TVO.h"
 
+#include "config/BancoFirebird.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlField>
@@ -66,8 +68,7 @@ void LeJSON(TVO& objeto, const QJsonObject& json) {
 }
 
 // Conversion of a column value by its database type; an invalid QVariant is "nothing".
-QVariant ValorDaColuna(const QSqlField& campo) {
-    const QVariant v = campo.value();
+QVariant ValorDaColuna(const QVariant& v) {
     static const QDate zero(1899, 12, 30);
     switch (v.typeId()) {
     case QMetaType::QString:
@@ -141,18 +142,30 @@ std::unique_ptr<TVO> TJSonVO::JSONToObject(const QJsonValue& json) {
     return objeto;
 }
 
-void PreencheObjeto(TVO& objeto, const QSqlRecord& linha) {
-    const Mapeamento& mapa = objeto.GetMapa();
-    for (int i = 0; i < linha.count(); ++i) {
-        const Propriedade* p = mapa.PorColuna(linha.fieldName(i));
-        if (!p)
-            continue;
-        const QVariant valor = ValorDaColuna(linha.field(i));
-        if (valor.isValid())
-            p->grava(objeto, valor);
-    }
+namespace {
+
+void PreencheColuna(TVO& objeto, const QString& coluna, const QVariant& valorLido) {
+    const Propriedade* p = objeto.GetMapa().PorColuna(coluna);
+    if (!p)
+        return;
+    const QVariant valor = ValorDaColuna(valorLido);
+    if (valor.isValid())
+        p->grava(objeto, valor);
 }
 
+} // namespace
+
+void PreencheObjeto(TVO& objeto, const QSqlRecord& linha) {
+    for (int i = 0; i < linha.count(); ++i)
+        PreencheColuna(objeto, linha.fieldName(i), linha.value(i));
+}
+
+// The names from the statement itself where the driver allows: QIBASE's record()
+// costs a catalogue query per NUMERIC column, on every row.
 void PreencheObjeto(TVO& objeto, const QSqlQuery& consulta) {
-    PreencheObjeto(objeto, consulta.record());
+    const QStringList colunas = BancoFirebird::ColunasDaConsulta(consulta);
+    if (colunas.isEmpty())
+        return PreencheObjeto(objeto, consulta.record());
+    for (int i = 0; i < colunas.size(); ++i)
+        PreencheColuna(objeto, colunas[i], consulta.value(i));
 }

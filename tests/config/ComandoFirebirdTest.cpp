@@ -158,3 +158,21 @@ TEST_F(ComandoFirebirdTeste, TransacaoDeGravacaoComoADoDriverQt) {
 }
 
 } // namespace
+
+TEST_F(TesteComBanco, ColunasDaConsultaSaoAsDoRecordDoDriver) {
+    for (const QString sql : {"SELECT * FROM NFE_CABECALHO",
+                              "SELECT ID AS CHAVE, 1.5 AS \"Valor Com Espaço\", "
+                              "NUMERO FROM NFE_CABECALHO",
+                              "SELECT * FROM NFCE_MOVIMENTO"}) {
+        QSqlQuery q(ambiente.Local());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        QStringList doDriver;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            doDriver << r.fieldName(i);
+        EXPECT_GT(doDriver.size(), 1);
+        EXPECT_EQ(BancoFirebird::ColunasDaConsulta(q), doDriver) << sql.toStdString();
+    }
+    QSqlQuery inativa(ambiente.Local());
+    EXPECT_TRUE(BancoFirebird::ColunasDaConsulta(inativa).isEmpty());
+}
