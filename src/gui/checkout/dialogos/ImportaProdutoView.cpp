@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +17,7 @@
 PDV_REGISTRA_TELA(TFImportaProduto, ImportaProdutoView)
 
 ImportaProdutoView::ImportaProdutoView(TFImportaProduto& tela, QWidget* pai)
-    : JanelaDialogo(tela, TFImportaProduto::Caption, pai), m_tela(tela) {
+    : JanelaPesquisa(tela, TFImportaProduto::Caption, pai), m_tela(tela) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CriaFiltros());
 
@@ -31,15 +30,11 @@ ImportaProdutoView::ImportaProdutoView(TFImportaProduto& tela, QWidget* pai)
     atual->addWidget(m_valor);
     layout->addLayout(atual);
 
-    m_grade = Grade(m_tela.Grade, true);
-    m_grade->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    layout->addWidget(m_grade, 1);
+    layout->addWidget(GradeResultados(true), 1);
 
     m_registros = Rotulo("PanelRegistros");
     layout->addLayout(LinhaConfirmaCancela(m_tela, m_registros));
 
-    connect(m_grade->selectionModel(), &QItemSelectionModel::currentRowChanged, &m_tela,
-            [this](const QModelIndex& linha) { m_tela.DefineLinhaAtual(linha.row()); });
     AplicaCorJanela();
     resize(800, 560);
     Vincula();
@@ -64,11 +59,8 @@ QWidget* ImportaProdutoView::CriaFiltros() {
     auto* pesquisa = new QGroupBox("Pesquisa", filtros);
     auto* pesquisaLayout = new QVBoxLayout(pesquisa);
     auto* linha = new QHBoxLayout;
-    m_localiza = new QLineEdit(pesquisa);
-    m_localiza->setObjectName("EditLocaliza");
-    linha->addWidget(m_localiza, 1);
-    QPushButton* localizar = Botao("Pesquisar (F2)", "btnLocaliza");
-    linha->addWidget(localizar);
+    linha->addWidget(CampoLocaliza(pesquisa), 1);
+    linha->addWidget(BotaoLocaliza("Pesquisar (F2)"));
     pesquisaLayout->addLayout(linha);
     m_estoque = new QCheckBox("Apenas Itens em Estoque", pesquisa);
     m_estoque->setObjectName("ApenasEstoque");
@@ -77,28 +69,15 @@ QWidget* ImportaProdutoView::CriaFiltros() {
 
     connect(m_tipos, &QButtonGroup::idClicked, &m_tela, &TFImportaProduto::DefineTipoPesquisa);
     connect(m_estoque, &QCheckBox::clicked, &m_tela, &TFImportaProduto::DefineApenasEstoque);
-    connect(m_localiza, &QLineEdit::textEdited, &m_tela, &TFImportaProduto::DefineLocaliza);
-    connect(localizar, &QPushButton::clicked, &m_tela, &TFImportaProduto::BotaoLocalizaClick);
     return filtros;
-}
-
-bool ImportaProdutoView::Enter(const QString& controle) {
-    if (controle == "EditLocaliza")
-        m_tela.EnterLocaliza();
-    else if (controle == "Grade")
-        m_tela.ConfirmarClick();
-    else
-        return false;
-    return true;
 }
 
 void ImportaProdutoView::Atualiza() {
     if (QAbstractButton* tipo = m_tipos->button(m_tela.TipoPesquisa()))
         tipo->setChecked(true);
     m_estoque->setChecked(m_tela.ApenasEstoque());
-    MostraTexto(m_localiza, m_tela.EditLocaliza());
     m_descricao->setText(m_tela.labelDescricao());
     m_valor->setText(m_tela.labelValor());
     m_registros->setText(m_tela.PanelRegistros);
-    SelecionaLinha(m_grade, m_tela.LinhaAtual());
+    JanelaPesquisa::Atualiza();
 }
