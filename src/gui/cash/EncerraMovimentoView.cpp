@@ -58,15 +58,10 @@ EncerraMovimentoView::EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pa
     grupo->addWidget(m_total);
     layout->addWidget(encerrantes);
 
-    auto* gerente = new QGroupBox("Dados Gerente/Supervisor:", this);
-    auto* form = new QFormLayout(gerente);
-    m_gerente = new QComboBox(gerente);
-    m_gerente->setObjectName("LoginGerente");
-    m_gerente->addItems(m_tela.Logins);
-    m_senha = CampoSenha(gerente);
-    form->addRow("Login:", m_gerente);
-    form->addRow("Senha:", m_senha);
-    layout->addWidget(gerente);
+    const DadosGerente gerente = CriaDadosGerente("LoginGerente", m_tela.Logins);
+    m_gerente = gerente.login;
+    m_senha = gerente.senha;
+    layout->addWidget(gerente.grupo);
 
     layout->addLayout(LinhaConfirmaCancela());
 

@@ -3,6 +3,9 @@
 #include "Util/TelaDialogo.h"
 #include "gui/cash/FocoTela.h"
 
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,6 +42,18 @@ QLineEdit* JanelaCaixa::CampoSenha(QWidget* pai) {
     senha->setObjectName("Senha");
     senha->setEchoMode(QLineEdit::Password);
     return senha;
+}
+
+JanelaCaixa::DadosGerente JanelaCaixa::CriaDadosGerente(const QString& nomeLogin, const QStringList& logins) {
+    auto* grupo = new QGroupBox("Dados Gerente/Supervisor:", this);
+    auto* form = new QFormLayout(grupo);
+    auto* login = new QComboBox(grupo);
+    login->setObjectName(nomeLogin);
+    login->addItems(logins);
+    QLineEdit* senha = CampoSenha(grupo);
+    form->addRow("Login:", login);
+    form->addRow("Senha:", senha);
+    return {grupo, login, senha};
 }
 
 void JanelaCaixa::SegueFoco() {

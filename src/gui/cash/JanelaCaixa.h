@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
+class QComboBox;
+class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class TelaConfirmacao;
@@ -26,6 +29,13 @@ protected:
     QHBoxLayout* LinhaConfirmaCancela();
     // A password field named "Senha".
     static QLineEdit* CampoSenha(QWidget* pai);
+    // "Dados Gerente/Supervisor:": the list of logins (the control `nomeLogin`) and the password.
+    struct DadosGerente {
+        QGroupBox* grupo;
+        QComboBox* login;
+        QLineEdit* senha;
+    };
+    DadosGerente CriaDadosGerente(const QString& nomeLogin, const QStringList& logins);
     // Focuses the control the view-model names now.
     void SegueFoco();
 

@@ -4,7 +4,6 @@
 #include "gui/app/InteracaoQt.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,15 +14,10 @@ PDV_REGISTRA_TELA(TFLoginGerenteSupervisor, LoginGerenteSupervisorView)
 LoginGerenteSupervisorView::LoginGerenteSupervisorView(TFLoginGerenteSupervisor& tela, QWidget* pai)
     : JanelaCaixa(tela, TFLoginGerenteSupervisor::Caption, pai), m_tela(tela) {
     auto* layout = new QVBoxLayout(this);
-    auto* grupo = new QGroupBox("Dados Gerente/Supervisor:", this);
-    auto* form = new QFormLayout(grupo);
-    m_login = new QComboBox(grupo);
-    m_login->setObjectName("Login");
-    m_login->addItems(m_tela.Logins);
-    m_senha = CampoSenha(grupo);
-    form->addRow("Login:", m_login);
-    form->addRow("Senha:", m_senha);
-    layout->addWidget(grupo);
+    const DadosGerente gerente = CriaDadosGerente("Login", m_tela.Logins);
+    m_login = gerente.login;
+    m_senha = gerente.senha;
+    layout->addWidget(gerente.grupo);
 
     layout->addLayout(LinhaConfirmaCancela());
 
