@@ -91,6 +91,8 @@ QStringList Logins() {
 QStringList CriaInstalacaoDemo(const QString& pasta, const QString& bibliotecaSat) {
     const QString dados = pasta + "DADOS/";
     QDir().mkpath(dados);
+    // the demo's printers are files in this folder
+    QDir().mkpath(pasta + "Impressoes");
     CriaBanco(dados + "SAT.FDB", {":/db/local", ":/db/demo/local"});
     CriaBanco(dados + "TALVORA.FDB", {":/db/backoffice", ":/db/demo/backoffice"});
     CriaBanco(dados + "XML.FDB", {":/db/backoffice/xml"});

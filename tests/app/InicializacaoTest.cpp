@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,7 @@ TEST(InstalacaoDemo, CriaUmaInstalacaoQueSobe) {
          {"DADOS/SAT.FDB", "DADOS/TALVORA.FDB", "Firebird_DBExpress_conn.txt", "Firebird_Balcao_conn.txt",
           "Conexao.ini", "Balanca.ini", "PARAM.ini", "Configuracao.ini"})
         EXPECT_TRUE(QFile::exists(raiz + arquivo)) << arquivo;
+    EXPECT_TRUE(QFileInfo(raiz + "Impressoes").isDir());
     EXPECT_TRUE(ArquivoIni::Le(raiz + "Conexao.ini", "BancoDados", "Senha").startsWith("enc:v1:"));
 
     Contexto contexto(raiz, interacao, relogio);
