@@ -439,7 +439,7 @@ void TFEfetuaPagamento::Finaliza() {
 }
 
 void TFEfetuaPagamento::GravaPagamentos() {
-    const TNfeCabecalhoVO& venda = *GetSessao().VendaAtual;
+    TNfeCabecalhoVO& venda = *GetSessao().VendaAtual;
     Transacao transacao(FDataModuleConexao().Conexao());
     ExecutaSql(FDataModuleConexao().Conexao(), "DELETE FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=?",
                {venda.Id});
@@ -450,6 +450,10 @@ void TFEfetuaPagamento::GravaPagamentos() {
                {Currency(m_totais.TotalReceber).ToDouble(), Currency(m_totais.Troco).ToDouble(),
                 venda.IndicadorFormaPagamento, venda.Id});
     transacao.Confirma();
+    // the fiscal document lists the payments that were stored
+    venda.ListaNfeFormaPagamentoVO.Limpa();
+    for (const auto& pagamento : m_pagamentos)
+        venda.ListaNfeFormaPagamentoVO.Adiciona(Clone(pagamento.get()));
 }
 
 bool TFEfetuaPagamento::FinalizaVenda() {

@@ -134,6 +134,8 @@ TEST_F(EfetuaPagamento, DinheiroECartaoDigitado) {
     EXPECT_EQ(linha.value(4).toString(), "11222333000181");
     EXPECT_EQ(linha.value(5).toString(), "S");
     EXPECT_EQ(Linhas("NFE_FORMA_PAGAMENTO"), 2);
+    // the fiscal document is built from the sale's own list
+    EXPECT_EQ(pagamentosNaConclusao, (QList<QPair<int, double>>{{1, 6.0}, {30, 4.0}}));
 }
 
 TEST_F(EfetuaPagamento, CartaoDigitadoSemJanelaOuAbandonado) {

@@ -45,6 +45,9 @@ protected:
         tela->ConcluiEncerramentoVenda = [this, emitido] {
             ++conclusoes;
             statusNaConclusao = GetSessao().StatusCaixa;
+            pagamentosNaConclusao.clear();
+            for (const auto& p : GetSessao().VendaAtual->ListaNfeFormaPagamentoVO)
+                pagamentosNaConclusao << qMakePair(p->IdNfceTipoPagamento, p->Valor);
             return emitido;
         };
         tela->FormShow();
@@ -85,4 +88,6 @@ protected:
 
     int conclusoes = 0;
     TStatusCaixa statusNaConclusao = scFechado;
+    // What the fiscal conclusion finds in the sale: type and amount of each payment.
+    QList<QPair<int, double>> pagamentosNaConclusao;
 };
