@@ -138,6 +138,7 @@ void ComandosCaixa::FormShow() {
     c.cdsProd.Limpa();
     c.HabilitaControlesVenda(false);
     sessao.PopulaObjetosPrincipais();
+    m_movimentoNaPartida = sessao.Movimento != nullptr;
     sessao.MenuAberto = snNao;
     sessao.StatusCaixa = scFechado;
 
@@ -435,7 +436,8 @@ void ComandosCaixa::TickRelogio() {
 
 void ComandosCaixa::TickMovimentoAberto() {
     m_timerMovimento.stop();
-    if (!GetSessao().Movimento)
+    // a session opened since the screen was shown has just been logged into
+    if (!m_movimentoNaPartida || !GetSessao().Movimento)
         return;
     TFMovimentoAberto confirmacao;
     confirmacao.FormShow();

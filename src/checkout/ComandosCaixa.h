@@ -109,6 +109,8 @@ private:
     QTimer m_timerMovimento;
     QTimer m_timerIntegracao;
     QTimer m_timerPreVenda;
+    // Only a session found open when the screen was shown is confirmed by the start-up timer.
+    bool m_movimentoNaPartida = false;
     int m_segundosIntegracao = SegundosIntegracaoInicial;
     int m_segundosPreVenda = SegundosPreVendaPadrao;
     QTime m_ultimoTickRelogio;

@@ -271,6 +271,21 @@ TEST_F(ComandosTeste, SemMovimentoAbertoOTimerSoSeDesliga) {
     EXPECT_EQ(caixa.ModalResult(), Tela::mrNone);
 }
 
+// A session the manager opens from the menu before the timer's tick is not confirmed again.
+TEST_F(ComandosTeste, MovimentoAbertoDepoisDaPartidaNaoPedeConfirmacao) {
+    caixa.FormShow();
+    ambiente.Executa(
+        ambiente.Local(),
+        "INSERT INTO NFCE_MOVIMENTO (ID, ID_NFCE_CAIXA, ID_NFCE_OPERADOR, ID_NFCE_TURNO, ID_EMPRESA, "
+        "DATA_ABERTURA, HORA_ABERTURA, STATUS_MOVIMENTO) VALUES (70, 1, 1, 1, 1, '2026-03-05', "
+        "'08:00:00', 'A')");
+    GetSessao().PopulaObjetosPrincipais();
+    ASSERT_TRUE(GetSessao().Movimento);
+    Comandos().TickMovimentoAberto();
+    EXPECT_TRUE(ambiente.interacao.telasAbertas.isEmpty());
+    EXPECT_EQ(caixa.ModalResult(), Tela::mrNone);
+}
+
 TEST_F(ComandosTeste, MenuJaAbertoNaoAbreOutro) {
     GetSessao().MenuAberto = snSim;
     caixa.TeclaPressionada(Qt::Key_F2, Qt::NoModifier);
