@@ -1,0 +1,613 @@
+// The program in its real window, end to end: a demo installation in a temporary
+// folder selling through the SAT emulator, the program's own start-up, and a person at
+// the keyboard stepping through the screens of a day at the checkout until the program
+// ends. Afterwards the stored rows, the CF-e files and the printed bytes are checked.
+#include "Util/Relogio.h"
+#include "app/Contexto.h"
+#include "app/Inicializacao.h"
+#include "app/InstalacaoDemo.h"
+#include "app/InstanciaUnica.h"
+#include "app/TFSplash.h"
+#include "config/TFDataModule.h"
+#include "config/TFDataModuleConexao.h"
+#include "etiqueta/Gtin.h"
+#include "fiscal/EmissorFiscal.h"
+#include "gui/app/InteracaoQt.h"
+#include "gui/app/SplashView.h"
+#include "gui/app/Telas.h"
+#include "sat/SAT.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A window that does not come up within this time fails the run and everything open is closed.
+constexpr int EsperaJanelaMs = 20000;
+// Past this the event loop itself is stuck (a call that never returns): the process ends.
+constexpr std::chrono::seconds LimiteDoProcesso(150);
+
+// ------------------------------------------------------------------ the keyboard
+
+// Keys go to the control that has the focus in the window, as the keyboard's do.
+QWidget& Alvo(QWidget& janela) {
+    QWidget* foco = janela.focusWidget();
+    return foco ? *foco : janela;
+}
+
+void Tecla(QWidget& janela, int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier,
+           const QString& texto = {}) {
+    QWidget& alvo = Alvo(janela);
+    QKeyEvent aperta(QEvent::KeyPress, tecla, modificadores, texto);
+    QApplication::sendEvent(&alvo, &aperta);
+    QKeyEvent solta(QEvent::KeyRelease, tecla, modificadores, texto);
+    QApplication::sendEvent(&alvo, &solta);
+}
+
+void Digita(QWidget& janela, const QString& texto) {
+    for (const QChar c : texto) {
+        const int tecla = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode();
+        Tecla(janela, tecla, Qt::NoModifier, QString(c));
+    }
+}
+
+QWidget& Controle(QWidget& janela, const char* nome) {
+    auto* controle = janela.findChild<QWidget*>(nome);
+    if (!controle)
+        throw std::runtime_error(std::string("Controle ") + nome + " não encontrado em " +
+                                 janela.objectName().toStdString());
+    return *controle;
+}
+
+// Moves to a control (as a click on it would) and types over what it holds.
+void Preenche(QWidget& janela, const char* campo, const QString& texto) {
+    Controle(janela, campo).setFocus();
+    Tecla(janela, Qt::Key_A, Qt::ControlModifier);
+    Digita(janela, texto);
+}
+
+void Clica(QWidget& janela, const char* botao) {
+    static_cast<QAbstractButton&>(Controle(janela, botao)).click();
+}
+
+// A closed list is gone through with the arrow keys until the entry is on.
+void Escolhe(QWidget& janela, const char* lista, const QString& entrada) {
+    auto& combo = static_cast<QComboBox&>(Controle(janela, lista));
+    combo.setFocus();
+    Tecla(janela, Qt::Key_Home);
+    for (int i = 0; i < combo.count() && combo.currentText() != entrada; ++i)
+        Tecla(janela, Qt::Key_Down);
+    if (combo.currentText() != entrada)
+        throw std::runtime_error(("Sem \"" + entrada + "\" em " + lista).toStdString());
+}
+
+QString Texto(QWidget& janela, const char* nome) {
+    QWidget& controle = Controle(janela, nome);
+    if (auto* rotulo = qobject_cast<QLabel*>(&controle))
+        return rotulo->text().trimmed();
+    if (auto* campo = qobject_cast<QLineEdit*>(&controle))
+        return campo->text().trimmed();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(&controle))
+        return memo->toPlainText();
+    return {};
+}
+
+int Linhas(QWidget& janela, const char* grade) {
+    return static_cast<QTableView&>(Controle(janela, grade)).model()->rowCount();
+}
+
+QWidget* JanelaAberta(const QString& nome) {
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela->objectName() == nome && janela->isVisible())
+            return janela;
+    return nullptr;
+}
+
+QString NomeJanela(const QWidget& janela) {
+    return janela.objectName().isEmpty() ? janela.metaObject()->className() : janela.objectName();
+}
+
+// ------------------------------------------------------------------ the script
+
+// One step: when the modal window named `janela` is on top, `acao` runs on it.
+struct Passo {
+    QString janela;
+    std::function<void(QWidget&)> acao;
+};
+
+// Plays the steps against the modal windows as they come up, from a timer, while the
+// program runs its own modal loops. A key that opens another window runs that window's
+// loop inside the step, so the next step plays in there; a window already inside a step
+// gets no other one until that step is done. A window that does not come up in time
+// fails the script, and from then on every window that is on top is closed.
+class Roteiro {
+public:
+    explicit Roteiro(QList<Passo> passos) : m_passos(std::move(passos)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Verifica(); });
+        m_timer.start(20);
+        m_espera.start();
+    }
+
+    bool Concluido() const { return m_passos.isEmpty() && !m_desistiu; }
+    QString Caminho() const { return m_vistas.join(" → "); }
+
+private:
+    void Verifica() {
+        QWidget* ativa = QApplication::activeModalWidget();
+        if (!ativa || m_agendado)
+            return;
+        const QString nome = NomeJanela(*ativa);
+        Registra(*ativa);
+        const bool emUso = m_emUso.contains(ativa);
+        if (!emUso && !m_passos.isEmpty() && ativa->isVisible() && nome == m_passos.first().janela) {
+            // Played from a posted call: a timer is not fired again while its own slot
+            // runs, and the step may run the loop of the next window.
+            m_agendado = true;
+            QMetaObject::invokeMethod(
+                &m_timer,
+                [this, janela = QPointer<QWidget>(ativa)] {
+                    m_agendado = false;
+                    if (janela)
+                        Executa(*janela);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        if (m_desistiu || m_espera.elapsed() > EsperaJanelaMs)
+            Desiste(*ativa);
+    }
+
+    // The path of windows, with the text of each question, for the failure messages.
+    void Registra(QWidget& ativa) {
+        if (m_ultima == &ativa)
+            return;
+        m_ultima = &ativa;
+        auto* mensagem = ativa.findChild<QLabel*>("mensagemPergunta");
+        m_vistas << NomeJanela(ativa) + (mensagem ? "(\"" + mensagem->text() + "\")" : QString());
+    }
+
+    void Executa(QWidget& janela) {
+        const Passo passo = m_passos.takeFirst();
+        m_espera.restart();
+        m_emUso << &janela;
+        // the window on top has the keyboard, as the window manager gives it
+        janela.activateWindow();
+        try {
+            passo.acao(janela);
+        } catch (const std::exception& erro) {
+            ADD_FAILURE() << "Passo em " << passo.janela.toStdString() << ": " << erro.what();
+            m_passos.clear();
+            m_desistiu = true;
+        }
+        m_emUso.removeAll(QPointer<QWidget>(&janela));
+        m_espera.restart();
+    }
+
+    void Desiste(QWidget& ativa) {
+        if (!m_passos.isEmpty()) {
+            ADD_FAILURE() << "A janela " << m_passos.first().janela.toStdString()
+                          << " não abriu; aberta: " << NomeJanela(ativa).toStdString();
+            m_passos.clear();
+        }
+        m_desistiu = true;
+        if (auto* dialogo = qobject_cast<QDialog*>(&ativa))
+            dialogo->done(QDialog::Rejected);
+    }
+
+    QList<Passo> m_passos;
+    QList<QPointer<QWidget>> m_emUso;
+    QTimer m_timer;
+    QElapsedTimer m_espera;
+    QStringList m_vistas;
+    QPointer<QWidget> m_ultima;
+    bool m_agendado = false;
+    bool m_desistiu = false;
+};
+
+// Ends the process when the run is not over in time: a call that never returns would
+// otherwise hold the whole test program.
+class LimiteDeTempo {
+public:
+    LimiteDeTempo()
+        : m_vigia([this] {
+              std::unique_lock trava(m_mutex);
+              if (!m_fim.wait_for(trava, LimiteDoProcesso, [this] { return m_encerrado; })) {
+                  std::fprintf(stderr, "FimAFim: a execução passou de %lld s; o processo foi encerrado.\n",
+                               static_cast<long long>(LimiteDoProcesso.count()));
+                  std::fflush(stderr);
+                  _exit(1);
+              }
+          }) {}
+    ~LimiteDeTempo() {
+        {
+            std::lock_guard trava(m_mutex);
+            m_encerrado = true;
+        }
+        m_fim.notify_all();
+        m_vigia.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_fim;
+    bool m_encerrado = false;
+    std::thread m_vigia;
+};
+
+// ------------------------------------------------------------------ what a person does
+
+void EntraComoGerente(QWidget& login) {
+    Escolhe(login, "Login", "gerente");
+    Preenche(login, "Senha", "1234");
+    Tecla(login, Qt::Key_Return);
+}
+
+// Reads the question window's text and answers it with its first button.
+std::function<void(QWidget&)> Responde(QString& mensagem) {
+    return [&mensagem](QWidget& pergunta) {
+        mensagem = Texto(pergunta, "mensagemPergunta");
+        Tecla(pergunta, Qt::Key_Return);
+    };
+}
+
+void Codigo(QWidget& caixa, const QString& codigo) {
+    Digita(caixa, codigo);
+    Tecla(caixa, Qt::Key_Return);
+}
+
+// A weighed-item label for the demo mask 2CCCCCCPPPPPD.
+QString EtiquetaDePeso(const QString& codigoBalanca, int gramas) {
+    const QString corpo =
+        "2" + codigoBalanca.rightJustified(6, '0') + QString::number(gramas).rightJustified(5, '0');
+    return corpo + QString::number(DigitoVerificadorGtin(corpo));
+}
+
+// A payment line: the form chosen in the list, the amount typed, confirmed on the panel.
+void Paga(QWidget& pagamento, const QString& forma, const QString& valor) {
+    Escolhe(pagamento, "ComboTipoPagamento", forma);
+    Tecla(pagamento, Qt::Key_Return);
+    Preenche(pagamento, "EditValorPago", valor);
+    Tecla(pagamento, Qt::Key_Return);
+    if (pagamento.focusWidget() != &Controle(pagamento, "botaoSim"))
+        throw std::runtime_error("Sem a pergunta de confirmação do valor " + valor.toStdString());
+    Tecla(pagamento, Qt::Key_Return);
+}
+
+// ------------------------------------------------------------------ the installation
+
+QString BibliotecaEmulador() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           "/../tools/satemulador/libsatemulador.so");
+}
+
+QVariant Valor(const QString& sql, const QVariantList& valores = {}) {
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    q.prepare(sql);
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next()) {
+        ADD_FAILURE() << sql.toStdString();
+        return {};
+    }
+    return q.value(0);
+}
+
+void Executa(const QString& sql) {
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+}
+
+QByteArray Conteudo(const QString& arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A CF-e file read through: whether it is well-formed, its key and its total.
+struct ArquivoCFe {
+    bool valido = false;
+    QString chave;
+    QString total;
+};
+
+ArquivoCFe LeCFe(const QByteArray& conteudo) {
+    ArquivoCFe cfe;
+    QXmlStreamReader xml(conteudo);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"infCFe")
+            cfe.chave = xml.attributes().value("Id").toString();
+        else if (xml.name() == u"vCFe")
+            cfe.total = xml.readElementText();
+    }
+    cfe.valido = !xml.hasError() && !conteudo.isEmpty();
+    return cfe;
+}
+
+class FimAFim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_pasta.isValid());
+        ASSERT_TRUE(QFileInfo::exists(BibliotecaEmulador())) << BibliotecaEmulador().toStdString();
+        qputenv("SATEMULADOR_PASTA", QFile::encodeName(m_pasta.filePath("emulador")));
+        QDir().mkpath(m_pasta.filePath("emulador"));
+        qputenv("PDV_JANELA", "1");
+        RegistraTelas();
+        m_programa = m_pasta.filePath("pdv") + "/";
+        m_contexto = std::make_unique<Contexto>(m_programa, m_interacao, m_relogio);
+        CriaInstalacaoDemo(m_programa, BibliotecaEmulador());
+        PreparaLoja();
+    }
+
+    void TearDown() override {
+        FDataModuleConexao().Desconectar();
+        m_contexto.reset();
+        qunsetenv("PDV_JANELA");
+        qunsetenv("SATEMULADOR_PASTA");
+    }
+
+    // The store's SAT is activated and bound to the checkout software, as the installer
+    // does once; the shop's scale prints labels with the code and the weight.
+    void PreparaLoja() {
+        FDataModuleConexao().Conectar("Firebird");
+        Executa("UPDATE NFCE_CONFIGURACAO SET CODIFICACAO='2CCCCCCPPPPPD'");
+        ASSERT_TRUE(GetEmissorFiscal().ConfiguraSAT());
+        SAT& sat = FDataModule().ACBrSAT1;
+        const QString emitente = HomologacaoSAT::CNPJEmitente;
+        ASSERT_EQ(sat.AtivarSAT(1, emitente, 35).codigoDeRetorno, 4000);
+        ASSERT_EQ(sat.AssociarAssinatura(HomologacaoSAT::CNPJSoftwareHouse + emitente, HomologacaoSAT::signAC)
+                      .codigoDeRetorno,
+                  13000);
+        FDataModuleConexao().Desconectar();
+    }
+
+    // The program's start-up, as main() wires it, until the sale screen closes.
+    Inicializacao::Resultado ExecutaPrograma() {
+        InstanciaUnica instancia(m_programa);
+        Inicializacao inicio;
+        inicio.SemPausas = true;
+        std::unique_ptr<SplashView> splash;
+        inicio.MostraSplash = [&](TFSplash& tela) {
+            splash = std::make_unique<SplashView>(tela);
+            splash->show();
+            m_interacao.DefineSplash(&tela);
+            QApplication::processEvents();
+        };
+        inicio.FechaSplash = [&] {
+            m_interacao.DefineSplash(nullptr);
+            splash.reset();
+        };
+        return inicio.Executa(instancia);
+    }
+
+    QString Impresso() const { return QString::fromLatin1(Conteudo(m_programa + "Impressoes/cupom.txt")); }
+
+    QTemporaryDir m_pasta;
+    QString m_programa;
+    InteracaoQt m_interacao;
+    Relogio m_relogio;
+    std::unique_ptr<Contexto> m_contexto;
+};
+
+// ------------------------------------------------------------------ the scenario
+
+TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
+    QString avisoAbertura, totalVenda1, trocoVenda1, totalVenda2, pedidoContagem, avisoFechamento, pergunta;
+    int itensVenda1 = 0, achadosNaPesquisa = 0;
+
+    LimiteDeTempo limite;
+    Roteiro roteiro({
+        // The session is opened by the manager from the main menu, with 100,00 in the drawer.
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F2); }},
+        {"TFLoginGerenteSupervisor", EntraComoGerente},
+        {"TFrmFuncoes", [&](QWidget& menu) { Tecla(menu, Qt::Key_F1); }},
+        {"TFIniciaMovimento",
+         [&](QWidget& abertura) {
+             Escolhe(abertura, "Login", "gerente");
+             Preenche(abertura, "Senha", "1234");
+             Preenche(abertura, "FundoCaixa", "100,00");
+             Tecla(abertura, Qt::Key_F12);
+         }},
+        {"TFrmPergunta", Responde(avisoAbertura)},
+        {"TFrmFuncoes", [&](QWidget& menu) { Tecla(menu, Qt::Key_Escape); }},
+
+        // Sale 1: by code, by quantity, through the search and by a weighed label.
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Codigo(caixa, "7899912340013"); // REFRIGERANTE COLA LATA 6,50
+             Codigo(caixa, "2*204");         // MISTO QUENTE 2 x 14,90
+             Codigo(caixa, "PUDIM");         // opens the search
+         }},
+        {"TFImportaProduto",
+         [&](QWidget& pesquisa) {
+             achadosNaPesquisa = Linhas(pesquisa, "Grade");
+             Tecla(pesquisa, Qt::Key_F12); // PUDIM DE LEITE 12,90
+         }},
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Codigo(caixa, EtiquetaDePeso("123", 500)); // COMIDA POR QUILO 0,500 x 69,90
+             itensVenda1 = Linhas(caixa, "gridItens");
+             Tecla(caixa, Qt::Key_F10);
+         }},
+        {"TFDescontoAcrescimo",
+         [&](QWidget& desconto) {
+             Preenche(desconto, "EditEntrada", "5,00");
+             Tecla(desconto, Qt::Key_Return);
+         }},
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             totalVenda1 = Texto(caixa, "labelTotalGeral");
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "DINHEIRO", "100,00"); }},
+        {"TFFechaEfetuaPagamento",
+         [&](QWidget& gaveta) {
+             if (QWidget* pagamento = JanelaAberta("TFEfetuaPagamento"))
+                 trocoVenda1 = Texto(*pagamento, "labelTroco");
+             Tecla(gaveta, Qt::Key_Return);
+         }},
+
+        // Sale 2: paid part in cash and part by PIX.
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Codigo(caixa, "2*201"); // X-BURGUER 2 x 24,90
+             Codigo(caixa, "401");   // SUCO NATURAL DE LARANJA 9,90
+             totalVenda2 = Texto(caixa, "labelTotalGeral");
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento",
+         [&](QWidget& pagamento) {
+             Paga(pagamento, "DINHEIRO", "20,00");
+             Paga(pagamento, "PIX", "39,70");
+         }},
+        {"TFFechaEfetuaPagamento", [&](QWidget& gaveta) { Tecla(gaveta, Qt::Key_Escape); }},
+
+        // Closing: the counted amounts by form, the manager's confirmation, the cash in the drawer.
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F2); }},
+        {"TFLoginGerenteSupervisor", EntraComoGerente},
+        {"TFrmFuncoes", [&](QWidget& menu) { Tecla(menu, Qt::Key_F2); }},
+        {"TFEncerraMovimento",
+         [&](QWidget& fechamento) {
+             Escolhe(fechamento, "TipoPagamento", "DINHEIRO");
+             Preenche(fechamento, "Valor", "199,15");
+             Clica(fechamento, "btnAdicionar");
+             Escolhe(fechamento, "TipoPagamento", "PIX");
+             Preenche(fechamento, "Valor", "39,70");
+             Clica(fechamento, "btnAdicionar");
+             EXPECT_EQ(Linhas(fechamento, "Entradas"), 2);
+             Escolhe(fechamento, "LoginGerente", "gerente");
+             Preenche(fechamento, "Senha", "1234");
+             Tecla(fechamento, Qt::Key_F12);
+         }},
+        {"QInputDialog",
+         [&](QWidget& contagem) {
+             pedidoContagem = contagem.windowTitle();
+             auto* valor = contagem.findChild<QLineEdit*>();
+             ASSERT_NE(valor, nullptr);
+             valor->setFocus();
+             valor->selectAll();
+             Digita(contagem, "199,15");
+             Tecla(contagem, Qt::Key_Return);
+         }},
+        {"TFrmPergunta", Responde(avisoFechamento)},
+        {"TFrmFuncoes", [&](QWidget& menu) { Tecla(menu, Qt::Key_Escape); }},
+
+        // Leaving the program, confirmed.
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F12); }},
+        {"TFrmPergunta", Responde(pergunta)},
+    });
+
+    EXPECT_EQ(ExecutaPrograma(), Inicializacao::Resultado::Encerrada);
+
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Caminho().toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(avisoAbertura, "Movimento aberto com sucesso.");
+    EXPECT_EQ(achadosNaPesquisa, 1);
+    EXPECT_EQ(itensVenda1, 4);
+    EXPECT_EQ(totalVenda1, "79,15");
+    EXPECT_EQ(trocoVenda1, "20,85");
+    EXPECT_EQ(totalVenda2, "59,70");
+    EXPECT_EQ(pedidoContagem, "Informe o Valor em caixa");
+    EXPECT_EQ(avisoFechamento, "Movimento encerrado com sucesso.");
+    EXPECT_EQ(pergunta, "Tem Certeza Que Deseja Sair do Sistema?");
+
+    FDataModuleConexao().Conectar("Firebird");
+    QSqlQuery vendas(FDataModuleConexao().Conexao());
+    ASSERT_TRUE(vendas.exec("SELECT ID, STATUS_NOTA, CHAVECFE, VALOR_TOTAL, TROCO, VALOR_DESCONTO "
+                            "FROM NFE_CABECALHO ORDER BY ID"));
+    struct Esperada {
+        double total, troco, desconto;
+        int itens;
+        QList<QPair<int, double>> pagamentos; // type, amount
+    };
+    const QList<Esperada> esperadas{{79.15, 20.85, 5.00, 4, {{1, 100.00}}},
+                                    {59.70, 0.00, 0.00, 2, {{1, 20.00}, {17, 39.70}}}};
+    QStringList chaves;
+    for (const Esperada& e : esperadas) {
+        SCOPED_TRACE(chaves.size() + 1);
+        ASSERT_TRUE(vendas.next());
+        const int id = vendas.value("ID").toInt();
+        const QString chave = vendas.value("CHAVECFE").toString().trimmed();
+        chaves << chave;
+        EXPECT_EQ(vendas.value("STATUS_NOTA").toInt(), 3);
+        EXPECT_TRUE(chave.startsWith("CFe") && chave.size() == 47) << chave.toStdString();
+        EXPECT_DOUBLE_EQ(vendas.value("VALOR_TOTAL").toDouble(), e.total);
+        EXPECT_DOUBLE_EQ(vendas.value("TROCO").toDouble(), e.troco);
+        EXPECT_DOUBLE_EQ(vendas.value("VALOR_DESCONTO").toDouble(), e.desconto);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM NFE_DETALHE WHERE ID_NFE_CABECALHO=?", {id}).toInt(), e.itens);
+        QSqlQuery pagamentos(FDataModuleConexao().Conexao());
+        pagamentos.prepare("SELECT ID_NFCE_TIPO_PAGAMENTO, VALOR FROM NFE_FORMA_PAGAMENTO "
+                           "WHERE ID_NFE_CABECALHO=? ORDER BY ID");
+        pagamentos.addBindValue(id);
+        ASSERT_TRUE(pagamentos.exec());
+        QList<QPair<int, double>> pagos;
+        while (pagamentos.next())
+            pagos << qMakePair(pagamentos.value(0).toInt(), pagamentos.value(1).toDouble());
+        EXPECT_EQ(pagos, e.pagamentos);
+
+        const ArquivoCFe cfe = LeCFe(Conteudo(m_programa + "Vendas/AD" + chave + ".xml"));
+        EXPECT_TRUE(cfe.valido) << "Vendas/AD" << chave.toStdString() << ".xml";
+        EXPECT_EQ(cfe.chave, chave);
+        EXPECT_EQ(cfe.total, QString::number(e.total, 'f', 2));
+    }
+    EXPECT_FALSE(vendas.next());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM NFE_DETALHE WHERE QUANTIDADE_COMERCIAL=0.5 AND GTIN='123'").toInt(),
+              1);
+
+    QSqlQuery movimento(FDataModuleConexao().Conexao());
+    ASSERT_TRUE(movimento.exec("SELECT STATUS_MOVIMENTO, TOTAL_SUPRIMENTO, VALORINFORMADO, DIFERENCA "
+                               "FROM NFCE_MOVIMENTO"));
+    ASSERT_TRUE(movimento.next());
+    EXPECT_EQ(movimento.value(0).toString(), "F");
+    EXPECT_DOUBLE_EQ(movimento.value(1).toDouble(), 100.00);
+    EXPECT_DOUBLE_EQ(movimento.value(2).toDouble(), 199.15);
+    EXPECT_DOUBLE_EQ(movimento.value(3).toDouble(), 0.00);
+    EXPECT_FALSE(movimento.next());
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM NFCE_FECHAMENTO").toInt(), 2);
+
+    // One file port takes every slip of the day: opening, the two receipts, closing.
+    const QString impresso = Impresso();
+    for (const QString& chave : chaves) {
+        QStringList grupos; // the key is printed in groups of four digits
+        for (int i = 3; i < chave.size(); i += 4)
+            grupos << chave.mid(i, 4);
+        EXPECT_TRUE(impresso.contains(grupos.join(' '))) << chave.toStdString();
+    }
+    for (const char* linha :
+         {"ABERTURA DE CAIXA", "SUPRIMENTO\\.+: 100,00",
+          // sale 1
+          "Desconto sobre subtotal +-5,00", "TOTAL R\\$ +79,15", "^Dinheiro +100,00$", "^Troco R\\$ +20,85$",
+          // sale 2
+          "TOTAL R\\$ +59,70", "^Dinheiro +20,00$", "^PIX +39,70$",
+          // closing
+          "FECHAMENTO DE CAIXA", "^1 +DINHEIRO +99,15$", "^17 +PIX +39,70$", "^TOTAL INFORMADO\\.: 199,15$",
+          "^DIFERENCA\\.+: 0,00$"})
+        EXPECT_TRUE(impresso.contains(QRegularExpression(linha, QRegularExpression::MultilineOption)))
+            << linha;
+}
+
+} // namespace
