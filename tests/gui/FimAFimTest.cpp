@@ -131,6 +131,14 @@ QString NomeJanela(const QWidget& janela) {
     return janela.objectName().isEmpty() ? janela.metaObject()->className() : janela.objectName();
 }
 
+QStringList JanelasVisiveis() {
+    QStringList nomes;
+    for (QWidget* janela : QApplication::topLevelWidgets())
+        if (janela->isVisible())
+            nomes << NomeJanela(*janela);
+    return nomes;
+}
+
 // ------------------------------------------------------------------ the script
 
 // One step: when the modal window named `janela` is on top, `acao` runs on it.
@@ -416,7 +424,8 @@ protected:
 // ------------------------------------------------------------------ the scenario
 
 TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
-    QString avisoAbertura, totalVenda1, trocoVenda1, totalVenda2, pedidoContagem, avisoFechamento, pergunta;
+    QString avisoAbertura, statusSAT, totalVenda1, trocoVenda1, totalVenda2, pedidoContagem, avisoFechamento,
+        pergunta;
     int itensVenda1 = 0, achadosNaPesquisa = 0;
 
     LimiteDeTempo limite;
@@ -434,6 +443,13 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
          }},
         {"TFrmPergunta", Responde(avisoAbertura)},
         {"TFrmFuncoes", [&](QWidget& menu) { Tecla(menu, Qt::Key_Escape); }},
+        // F4: the SAT answers its operational status.
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F4); }},
+        {"TFStatusOperacional",
+         [&](QWidget& status) {
+             statusSAT = Texto(status, "MemoStatus");
+             Tecla(status, Qt::Key_Escape);
+         }},
 
         // Sale 1: by code, by quantity, through the search and by a weighed label.
         {"TFCaixa",
@@ -524,8 +540,10 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
     EXPECT_EQ(ExecutaPrograma(), Inicializacao::Resultado::Encerrada);
 
     EXPECT_TRUE(roteiro.Concluido()) << roteiro.Caminho().toStdString();
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(JanelasVisiveis(), QStringList());
     EXPECT_EQ(avisoAbertura, "Movimento aberto com sucesso.");
+    EXPECT_TRUE(statusSAT.contains("NSERIE.........: 900000001")) << statusSAT.toStdString();
+    EXPECT_TRUE(statusSAT.contains("ESTADO_OPERACAO: Desbloqueado")) << statusSAT.toStdString();
     EXPECT_EQ(achadosNaPesquisa, 1);
     EXPECT_EQ(itensVenda1, 4);
     EXPECT_EQ(totalVenda1, "79,15");
