@@ -52,8 +52,10 @@ std::unique_ptr<TNfeCabecalhoVO> TVendaController::Insere(const TNfeCabecalhoVO&
         TVornORM::ComandoSQL("UPDATE NFE_CABECALHO SET ID_CLIENTE=?,CNPJ=? WHERE ID=?",
                              {cliente, destinatario.CpfCnpj, chave});
     }
+    // Read back in the same transaction: one commit instead of one per query.
+    auto gravada = VendaCabecalho(Filtro::Igual("ID", chave));
     transacao.Confirma();
-    return VendaCabecalho(Filtro::Igual("ID", chave));
+    return gravada;
 }
 
 std::unique_ptr<TNfeDetalheVO> TVendaController::InsereItem(const TNfeDetalheVO& item) {
