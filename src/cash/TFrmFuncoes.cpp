@@ -8,6 +8,7 @@
 #include "config/ArquivoIni.h"
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/OperacoesSAT.h"
+#include "persistence/TSessaoUsuario.h"
 
 #include <QSqlQuery>
 
@@ -47,7 +48,7 @@ const QList<TFrmFuncoes::Painel>& TFrmFuncoes::Paineis() {
 void TFrmFuncoes::Executa(int tecla) {
     switch (tecla) {
     case Qt::Key_F1:
-        IniciaMovimento();
+        AbrirMovimento();
         break;
     case Qt::Key_F2:
         FecharMovimento();
@@ -95,6 +96,14 @@ bool TFrmFuncoes::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
         return false;
     Executa(tecla);
     return true;
+}
+
+// The sale screen shows the session just opened (status line, checkout, operator).
+void TFrmFuncoes::AbrirMovimento() {
+    const bool jaAberto = GetSessao().Movimento != nullptr;
+    IniciaMovimento();
+    if (!jaAberto && GetSessao().Movimento && TelaPadrao)
+        TelaPadrao();
 }
 
 void TFrmFuncoes::FecharMovimento() {

@@ -29,10 +29,12 @@ public:
     void Sair() { Fecha(mrCancel); }
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
-    // Called after "Fechar Movimento" closed the session: the sale screen's idle layout.
+    // Called after "Abrir Movimento" opened a session and after "Fechar Movimento" closed
+    // it: the sale screen's idle layout.
     std::function<void()> TelaPadrao;
 
 private:
+    void AbrirMovimento();
     void FecharMovimento();
     void ConsultarMovimentosFechados();
     // Runs one of the SAT commands; it shows the device's answer itself.

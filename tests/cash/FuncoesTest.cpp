@@ -2,6 +2,7 @@
 
 #include "cash/OperacoesCaixa.h"
 #include "cash/ReciboCaixa.h"
+#include "cash/TFIniciaMovimento.h"
 #include "cash/TFrmFuncoes.h"
 #include "cash/TFrmMovimento.h"
 #include "config/ArquivoIni.h"
@@ -98,6 +99,24 @@ TEST_F(TesteCaixa, FecharMovimentoPeloMenuVoltaATelaPadrao) {
     TFrmFuncoes menu;
     menu.TelaPadrao = [&] { ++telaPadrao; };
     menu.Executa(Qt::Key_F2);
+    EXPECT_EQ(telaPadrao, 1);
+}
+
+TEST_F(TesteCaixa, AbrirMovimentoPeloMenuMostraATelaPadrao) {
+    ambiente.interacao.telas["TFIniciaMovimento"] = [](QObject& t) {
+        auto& tela = static_cast<TFIniciaMovimento&>(t);
+        tela.Login = "ana";
+        tela.Senha = "1111";
+        tela.Confirma();
+        return tela.ModalResult();
+    };
+    int telaPadrao = 0;
+    TFrmFuncoes menu;
+    menu.TelaPadrao = [&] { ++telaPadrao; };
+    menu.Executa(Qt::Key_F1);
+    ASSERT_TRUE(GetSessao().Movimento);
+    EXPECT_EQ(telaPadrao, 1);
+    menu.Executa(Qt::Key_F1); // already open: nothing changes on the screen
     EXPECT_EQ(telaPadrao, 1);
 }
 
