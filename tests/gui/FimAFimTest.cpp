@@ -424,8 +424,8 @@ protected:
 // ------------------------------------------------------------------ the scenario
 
 TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
-    QString avisoAbertura, statusSAT, totalVenda1, trocoVenda1, totalVenda2, pedidoContagem, avisoFechamento,
-        pergunta;
+    QString avisoAbertura, caixaAberto, statusSAT, totalVenda1, trocoVenda1, totalVenda2, pedidoContagem,
+        avisoFechamento, pergunta;
     int itensVenda1 = 0, achadosNaPesquisa = 0;
 
     LimiteDeTempo limite;
@@ -444,7 +444,11 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
         {"TFrmPergunta", Responde(avisoAbertura)},
         {"TFrmFuncoes", [&](QWidget& menu) { Tecla(menu, Qt::Key_Escape); }},
         // F4: the SAT answers its operational status.
-        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F4); }},
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             caixaAberto = Texto(caixa, "labelMensagens") + " - " + Texto(caixa, "labelOperador");
+             Tecla(caixa, Qt::Key_F4);
+         }},
         {"TFStatusOperacional",
          [&](QWidget& status) {
              statusSAT = Texto(status, "MemoStatus");
@@ -542,6 +546,7 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
     EXPECT_TRUE(roteiro.Concluido()) << roteiro.Caminho().toStdString();
     EXPECT_EQ(JanelasVisiveis(), QStringList());
     EXPECT_EQ(avisoAbertura, "Movimento aberto com sucesso.");
+    EXPECT_EQ(caixaAberto, "CAIXA ABERTO - gerente");
     EXPECT_TRUE(statusSAT.contains("NSERIE.........: 900000001")) << statusSAT.toStdString();
     EXPECT_TRUE(statusSAT.contains("ESTADO_OPERACAO: Desbloqueado")) << statusSAT.toStdString();
     EXPECT_EQ(achadosNaPesquisa, 1);
