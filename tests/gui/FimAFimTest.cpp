@@ -414,6 +414,7 @@ protected:
 
     QString Impresso() const { return QString::fromLatin1(Conteudo(m_programa + "Impressoes/cupom.txt")); }
 
+    LimiteDeTempo m_limite; // first: it also watches the set-up
     QTemporaryDir m_pasta;
     QString m_programa;
     InteracaoQt m_interacao;
@@ -428,7 +429,6 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
         avisoFechamento, pergunta;
     int itensVenda1 = 0, achadosNaPesquisa = 0;
 
-    LimiteDeTempo limite;
     Roteiro roteiro({
         // The session is opened by the manager from the main menu, with 100,00 in the drawer.
         {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F2); }},
