@@ -225,18 +225,23 @@ void ComandoFirebird::Prepara(TransacaoFirebird& transacao) {
     ISC_STATUS_ARRAY status;
     if (isc_dsql_allocate_statement(status, &m_banco, &m_comando))
         Falha("Não foi possível preparar o comando", status);
-    m_saida.reset(NovaSqlda(20));
-    const QByteArray sql = m_sql.toUtf8();
-    if (isc_dsql_prepare(status, &transacao.m_transacao, &m_comando, 0, sql.constData(), Dialeto,
-                         m_saida.get())) {
-        const QString mensagem = BancoFirebird::MensagemStatus(status);
-        Libera();
-        throw ErroBanco(
-            ("Não foi possível preparar o comando: " + mensagem + "\nem: " + m_sql).toStdString());
+    try {
+        m_saida.reset(NovaSqlda(20));
+        const QByteArray sql = m_sql.toUtf8();
+        if (isc_dsql_prepare(status, &transacao.m_transacao, &m_comando, 0, sql.constData(), Dialeto,
+                             m_saida.get()))
+            Falha("Não foi possível preparar o comando (" + m_sql + ")", status);
+        m_tipo = TipoDoComando(m_comando);
+        DescreveColunas();
+        DescreveParametros();
+    } catch (...) {
+        Libera(); // never run half prepared
+        throw;
     }
-    m_tipo = TipoDoComando(m_comando);
-    DescreveColunas();
+}
 
+void ComandoFirebird::DescreveParametros() {
+    ISC_STATUS_ARRAY status;
     m_entrada.reset(NovaSqlda(int(m_parametros.size())));
     if (isc_dsql_describe_bind(status, &m_comando, Dialeto, m_entrada.get()))
         Falha("Não foi possível descrever os parâmetros", status);

@@ -79,6 +79,7 @@ private:
     void Prepara(TransacaoFirebird& transacao);
     void Libera();
     void DescreveColunas();
+    void DescreveParametros();
     void LigaParametros();
     Parametro& ParametroNumero(int parametro);
 

@@ -115,6 +115,11 @@ TEST_F(ComandoFirebirdTeste, ErroDoServidorChegaComoErroBancoESemGravacaoParcial
     ComandoFirebird invalido("SELECT NADA FROM TABELA_QUE_NAO_EXISTE");
     TransacaoFirebird transacao(ambiente.Local());
     EXPECT_THROW(invalido.Executa(transacao), ErroBanco);
+    ComandoFirebird sobraValor("UPDATE TESTE_COMANDO SET QUANTIDADE = ?");
+    sobraValor.Atribui(0, 1);
+    sobraValor.Atribui(1, 2);
+    EXPECT_THROW(sobraValor.Executa(transacao), ErroBanco);
+    EXPECT_THROW(sobraValor.Executa(transacao), ErroBanco) << "ficou meio preparado";
     // The same transaction still works after the failed preparation.
     dobra.Executa(transacao);
     transacao.Confirma();
