@@ -8,6 +8,7 @@
 #include "config/Segredo.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
+#include "platform/sat/SAT.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +78,33 @@ void ConfiguraSat(const QString& bibliotecaSat) {
     q.exec();
 }
 
+// The emulator is activated with the store's data and bound to the checkout software, as
+// an installer does once with a new device; one already activated keeps its activation.
+QString AtivaSat(const QString& bibliotecaSat) {
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    if (!q.exec("SELECT C.CNPJSOFTWARE, C.CNPJCLIENTE, C.CHAVEATIVACAO, C.ASSINATURA, E.CODIGO_IBGE_UF "
+                "FROM NFCE_CONFIGURACAO C JOIN EMPRESA E ON E.ID = C.ID_EMPRESA") ||
+        !q.next())
+        return "SAT não ativado: configuração da loja não encontrada.";
+    const auto texto = [&q](int coluna) { return q.value(coluna).toString().trimmed(); };
+    const QString software = texto(0);
+    const QString loja = texto(1);
+    const QString codigo = Segredo::Decifra(texto(2));
+    const QString assinatura = Segredo::Decifra(texto(3));
+    try {
+        SAT sat;
+        sat.Modelo = ModeloSAT::satDinamico_cdecl;
+        sat.NomeDLL = bibliotecaSat;
+        sat.OnGetcodigoDeAtivacao = [codigo] { return codigo; };
+        sat.Inicializar();
+        const QString ativacao = sat.AtivarSAT(1, loja, q.value(4).toInt()).mensagemRetorno;
+        const QString associacao = sat.AssociarAssinatura(software + loja, assinatura).mensagemRetorno;
+        return "SAT: " + ativacao + "; " + associacao;
+    } catch (const std::exception& e) {
+        return "SAT não ativado: " + QString::fromUtf8(e.what());
+    }
+}
+
 QStringList Logins() {
     QStringList linhas;
     QSqlQuery q(FDataModuleConexao().Conexao());
@@ -103,10 +131,12 @@ QStringList CriaInstalacaoDemo(const QString& pasta, const QString& bibliotecaSa
 
     TFDataModuleConexao& dm = FDataModuleConexao();
     dm.Conectar("Firebird");
-    if (!bibliotecaSat.isEmpty() && QFileInfo::exists(bibliotecaSat))
-        ConfiguraSat(bibliotecaSat);
-
     QStringList saida{"Instalação de demonstração em " + pasta};
+    if (!bibliotecaSat.isEmpty() && QFileInfo::exists(bibliotecaSat)) {
+        ConfiguraSat(bibliotecaSat);
+        saida << AtivaSat(bibliotecaSat);
+    }
+
     const QStringList logins = Logins();
     if (!logins.isEmpty())
         saida << "Operadores da demonstração (login):" << logins;

@@ -8,14 +8,11 @@
 #include "app/InstalacaoDemo.h"
 #include "app/InstanciaUnica.h"
 #include "app/TFSplash.h"
-#include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
 #include "etiqueta/Gtin.h"
-#include "fiscal/EmissorFiscal.h"
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/SplashView.h"
 #include "gui/app/Telas.h"
-#include "sat/SAT.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -367,8 +364,11 @@ protected:
         RegistraTelas();
         m_programa = m_pasta.filePath("pdv") + "/";
         m_contexto = std::make_unique<Contexto>(m_programa, m_interacao, m_relogio);
-        CriaInstalacaoDemo(m_programa, BibliotecaEmulador());
-        PreparaLoja();
+        // the demo activates the SAT with the store's data and binds it to the checkout software
+        const QStringList saida = CriaInstalacaoDemo(m_programa, BibliotecaEmulador());
+        ASSERT_TRUE(saida.contains("SAT: Ativado corretamente; Assinatura do AC registrada"))
+            << saida.join('\n').toStdString();
+        PreparaBalanca();
     }
 
     void TearDown() override {
@@ -378,18 +378,10 @@ protected:
         qunsetenv("SATEMULADOR_PASTA");
     }
 
-    // The store's SAT is activated and bound to the checkout software, as the installer
-    // does once; the shop's scale prints labels with the code and the weight.
-    void PreparaLoja() {
+    // The shop's scale prints labels with the code and the weight.
+    void PreparaBalanca() {
         FDataModuleConexao().Conectar("Firebird");
         Executa("UPDATE NFCE_CONFIGURACAO SET CODIFICACAO='2CCCCCCPPPPPD'");
-        ASSERT_TRUE(GetEmissorFiscal().ConfiguraSAT());
-        SAT& sat = FDataModule().ACBrSAT1;
-        const QString emitente = HomologacaoSAT::CNPJEmitente;
-        ASSERT_EQ(sat.AtivarSAT(1, emitente, 35).codigoDeRetorno, 4000);
-        ASSERT_EQ(sat.AssociarAssinatura(HomologacaoSAT::CNPJSoftwareHouse + emitente, HomologacaoSAT::signAC)
-                      .codigoDeRetorno,
-                  13000);
         FDataModuleConexao().Desconectar();
     }
 
