@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -231,7 +232,8 @@ QString FloatToStr(double valor) {
 double LeNumero(const QString& texto) {
     static const QRegularExpression numero(R"(^[+-]?(\d{1,3}(\.\d{3})+|\d*)(,\d*)?$)");
     const QString limpo = texto.trimmed();
-    if (!numero.match(limpo).hasMatch() || !limpo.contains(QRegularExpression("\\d")))
+    const bool temDigito = std::any_of(limpo.begin(), limpo.end(), [](QChar c) { return c.isDigit(); });
+    if (!temDigito || !numero.match(limpo).hasMatch())
         throw ErroConversao(("'" + texto + "' não é um valor numérico válido.").toStdString());
     QString ponto = limpo;
     ponto.remove('.').replace(',', '.');
