@@ -1,20 +1,15 @@
 // Time from the start of the start-up sequence to the sale screen shown, on the
 // demo installation, without the splash window's fixed pauses.
-#include "Util/Relogio.h"
-#include "app/Contexto.h"
+#include "Comum.h"
 #include "app/Inicializacao.h"
-#include "app/InstalacaoDemo.h"
 #include "app/InstanciaUnica.h"
 #include "app/TFSplash.h"
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/SplashView.h"
 #include "gui/app/Telas.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
@@ -64,13 +59,7 @@ BENCHMARK(BM_InicioAteTelaDeVenda)->Unit(benchmark::kMillisecond)->Iterations(10
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     qputenv("PDV_JANELA", "1");
-    QApplication app(argc, argv);
     RegistraTelas();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::Principal(argc, argv);
 }
