@@ -9,6 +9,7 @@
 #include "gui/app/Telas.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QTimer>
 #include <memory>
 
@@ -21,7 +22,8 @@ QString PastaDemo() {
         InteracaoQt interacao;
         Relogio relogio;
         Contexto contexto(pasta.path() + "/", interacao, relogio);
-        CriaInstalacaoDemo(pasta.path() + "/", {});
+        qputenv("SATEMULADOR_PASTA", QFile::encodeName(pasta.path() + "/satemulador"));
+        CriaInstalacaoDemo(pasta.path() + "/", QStringLiteral(SATEMULADOR_BIBLIOTECA));
         criada = true;
     }
     return pasta.path() + "/";
