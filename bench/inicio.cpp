@@ -3,7 +3,6 @@
 #include "Comum.h"
 #include "app/Inicializacao.h"
 #include "app/InstanciaUnica.h"
-#include "app/TFSplash.h"
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/SplashView.h"
 #include "gui/app/Telas.h"
@@ -11,7 +10,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
-#include <memory>
 
 namespace {
 
@@ -38,12 +36,7 @@ void BM_InicioAteTelaDeVenda(benchmark::State& estado) {
         InstanciaUnica instancia(pasta);
         Inicializacao inicio;
         inicio.SemPausas = true;
-        std::unique_ptr<SplashView> splash;
-        inicio.MostraSplash = [&](TFSplash& tela) {
-            splash = std::make_unique<SplashView>(tela);
-            splash->show();
-        };
-        inicio.FechaSplash = [&] { splash.reset(); };
+        LigaJanelaSplash(inicio, interacao);
         // The sale screen is ready when its modal loop runs: close it there.
         QTimer vigia;
         vigia.setInterval(0);

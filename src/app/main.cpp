@@ -4,7 +4,6 @@
 #include "app/InstalacaoDemo.h"
 #include "app/InstanciaUnica.h"
 #include "app/RegistroLog.h"
-#include "app/TFSplash.h"
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/SplashView.h"
 #include "gui/app/Telas.h"
@@ -15,7 +14,6 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -117,18 +115,7 @@ int main(int argc, char** argv) {
     Inicializacao inicio;
     inicio.SemPausas = a.semPausas;
     inicio.AplicaEstilo = [&] { AplicaEstilo(app, interacao); };
-    std::unique_ptr<SplashView> splash;
-    inicio.MostraSplash = [&](TFSplash& tela) {
-        splash = std::make_unique<SplashView>(tela);
-        splash->show();
-        splash->raise();
-        interacao.DefineSplash(&tela);
-        QApplication::processEvents();
-    };
-    inicio.FechaSplash = [&] {
-        interacao.DefineSplash(nullptr);
-        splash.reset();
-    };
+    LigaJanelaSplash(inicio, interacao);
     try {
         inicio.Executa(instancia);
     } catch (const std::exception& e) {

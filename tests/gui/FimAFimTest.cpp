@@ -7,7 +7,6 @@
 #include "app/Inicializacao.h"
 #include "app/InstalacaoDemo.h"
 #include "app/InstanciaUnica.h"
-#include "app/TFSplash.h"
 #include "config/TFDataModuleConexao.h"
 #include "etiqueta/Gtin.h"
 #include "gui/app/InteracaoQt.h"
@@ -390,17 +389,7 @@ protected:
         InstanciaUnica instancia(m_programa);
         Inicializacao inicio;
         inicio.SemPausas = true;
-        std::unique_ptr<SplashView> splash;
-        inicio.MostraSplash = [&](TFSplash& tela) {
-            splash = std::make_unique<SplashView>(tela);
-            splash->show();
-            m_interacao.DefineSplash(&tela);
-            QApplication::processEvents();
-        };
-        inicio.FechaSplash = [&] {
-            m_interacao.DefineSplash(nullptr);
-            splash.reset();
-        };
+        LigaJanelaSplash(inicio, m_interacao);
         return inicio.Executa(instancia);
     }
 

@@ -1,12 +1,17 @@
 #include "gui/app/SplashView.h"
 
+#include "app/Inicializacao.h"
 #include "app/TFSplash.h"
+#include "gui/app/InteracaoQt.h"
+
+#include <QApplication>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -55,4 +60,19 @@ void SplashView::Atualiza() {
     m_mensagem->setText(m_splash.lbMensagem());
     m_barra->setMaximum(qMax(m_splash.Maximo, 1));
     m_barra->setValue(m_splash.Maximo > 0 ? m_splash.Posicao : 0);
+}
+
+void LigaJanelaSplash(Inicializacao& inicio, InteracaoQt& interacao) {
+    auto janela = std::make_shared<std::unique_ptr<SplashView>>();
+    inicio.MostraSplash = [janela, &interacao](TFSplash& tela) {
+        *janela = std::make_unique<SplashView>(tela);
+        (*janela)->show();
+        (*janela)->raise();
+        interacao.DefineSplash(&tela);
+        QApplication::processEvents();
+    };
+    inicio.FechaSplash = [janela, &interacao] {
+        interacao.DefineSplash(nullptr);
+        janela->reset();
+    };
 }

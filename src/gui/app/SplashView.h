@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class Inicializacao;
+class InteracaoQt;
 class QLabel;
 class QProgressBar;
 class TFSplash;
@@ -21,3 +23,7 @@ private:
     QLabel* m_mensagem;
     QProgressBar* m_barra;
 };
+
+// Wires the splash window into `inicio`: shown on top when the start-up asks for it, with
+// `interacao` reporting on it, and closed when the start-up closes it.
+void LigaJanelaSplash(Inicializacao& inicio, InteracaoQt& interacao);
