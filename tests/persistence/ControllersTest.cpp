@@ -91,6 +91,24 @@ TEST_F(Controllers, DAVDeChave42NumeradoEMarcado) {
               md5(detalhe));
 }
 
+// Storing a sale gives it back as a full read of the stored rows would.
+TEST_F(Controllers, VendaNovaDevolvidaComoALeituraCompleta) {
+    ambiente.Executa(ambiente.Local(), "INSERT INTO EMPRESA (ID, RAZAO_SOCIAL) VALUES (1, 'Loja')");
+    TNfeCabecalhoVO venda;
+    venda.IdEmpresa = 1;
+    venda.Serie = "001";
+    venda.NfeDestinatarioVO.Id = 7;
+    venda.NfeDestinatarioVO.CpfCnpj = "12345678909";
+    venda.NfeDestinatarioVO.Nome = "Maria";
+    const auto gravada = TVendaController::Insere(venda);
+    ASSERT_NE(gravada, nullptr);
+    EXPECT_EQ(gravada->EmpresaVO.RazaoSocial, "Loja");
+    EXPECT_EQ(gravada->NfeDestinatarioVO.Nome, "Maria");
+    const auto completa = TVendaController::VendaCabecalho(Filtro::Igual("ID", gravada->Id));
+    ASSERT_NE(completa, nullptr);
+    EXPECT_EQ(gravada->ToJSONString(), completa->ToJSONString());
+}
+
 TEST_F(Controllers, ItemGravadoComICMSEEstoque) {
     IniciaVenda();
     const auto gravado = TVendaController::InsereItem(*Item(1, 2));

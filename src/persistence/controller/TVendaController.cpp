@@ -52,8 +52,9 @@ std::unique_ptr<TNfeCabecalhoVO> TVendaController::Insere(const TNfeCabecalhoVO&
         TVornORM::ComandoSQL("UPDATE NFE_CABECALHO SET ID_CLIENTE=?,CNPJ=? WHERE ID=?",
                              {cliente, destinatario.CpfCnpj, chave});
     }
-    // Read back in the same transaction: one commit instead of one per query.
-    auto gravada = VendaCabecalho(Filtro::Igual("ID", chave));
+    // Read back in the same transaction: one commit instead of one per query. A sale just
+    // stored has no rows in its lists yet (no trigger adds any), so they are not queried.
+    auto gravada = TVornORM::ConsultarObjeto<TNfeCabecalhoVO>(Filtro::Igual("ID", chave), false);
     transacao.Confirma();
     return gravada;
 }
