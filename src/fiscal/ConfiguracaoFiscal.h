@@ -19,7 +19,7 @@ struct ConfiguracaoExtrato {
     double Largura = 302, Topo = 0.51, Fundo = 0.6, Esquerda = 0.8, Direita = 0.8;
 };
 
-// The NFC-e settings read with the fiscal configuration and kept for the NFC-e issue.
+// The NFC-e settings read with the fiscal configuration and kept for issuing NFC-e.
 struct ConfiguracaoNFCe {
     QString UF, Ambiente;
     bool Offline = false; // emission form: offline while ContingenciaAtual is "SIM"

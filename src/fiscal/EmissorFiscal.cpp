@@ -341,7 +341,7 @@ void EmissorFiscal::ConfiguraDispositivo(const LinhaConfiguracao& linha) {
     ConfiguraIntegradorMFe(sat);
 }
 
-// Receipts, printer, certificate and the NFC-e settings kept for its issue.
+// Receipts, printer, certificate, and the NFC-e settings kept for issuing NFC-e.
 void EmissorFiscal::ConfiguraImpressos(const LinhaConfiguracao& linha) {
     ConfiguracaoFiscal& c = m_config;
     LeGeometria(c.Extrato, linha);
