@@ -37,13 +37,16 @@ void BM_InicioAteTelaDeVenda(benchmark::State& estado) {
         Inicializacao inicio;
         inicio.SemPausas = true;
         LigaJanelaSplash(inicio, interacao);
-        // The sale screen is ready when its modal loop runs: close it there.
+        // The demo's checkout is closed, so the opening is offered first: it is left for
+        // later. The sale screen is ready when its modal loop runs: close it there.
         QTimer vigia;
         vigia.setInterval(0);
         QObject::connect(&vigia, &QTimer::timeout, [] {
-            auto* caixa = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (caixa && caixa->objectName() == "TFCaixa")
-                caixa->done(QDialog::Accepted);
+            auto* janela = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (janela && janela->objectName() == "TFIniciaMovimento")
+                janela->done(QDialog::Rejected);
+            else if (janela && janela->objectName() == "TFCaixa")
+                janela->done(QDialog::Accepted);
         });
         vigia.start();
         inicio.Executa(instancia);

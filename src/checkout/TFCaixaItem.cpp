@@ -6,6 +6,7 @@
 #include "Util/Interacao.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
+#include "cash/OperacoesCaixa.h"
 #include "checkout/TFCaixa.h"
 #include "checkout/VendaGravacao.h"
 #include "checkout/dialogos/TFImportaProduto.h"
@@ -109,7 +110,12 @@ bool TFCaixa::LeQuantidadePrefixo() {
 
 void TFCaixa::IniciaVendaDeItens() {
     TSessaoUsuario& sessao = GetSessao();
-    if (!sessao.Movimento || sessao.StatusCaixa == scFechado) {
+    if (!sessao.Movimento) {
+        StatusLinha("CAIXA FECHADO");
+        IniciaMovimento();
+        return;
+    }
+    if (sessao.StatusCaixa == scFechado) {
         StatusLinha("CAIXA FECHADO");
         return;
     }

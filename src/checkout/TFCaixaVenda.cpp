@@ -6,6 +6,7 @@
 #include "Util/Interacao.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
+#include "cash/OperacoesCaixa.h"
 #include "checkout/TFCaixa.h"
 #include "checkout/VendaChave.h"
 #include "checkout/VendaGravacao.h"
@@ -40,6 +41,10 @@ void TFCaixa::TelaPadrao() {
     TSessaoUsuario& sessao = GetSessao();
     if (sessao.VendaAtual)
         sessao.LiberaVendaAtual();
+    if (!sessao.Movimento) {
+        StatusLinha("CAIXA FECHADO");
+        IniciaMovimento();
+    }
     const TNfceMovimentoVO* movimento = sessao.Movimento.get();
     QString status = "CAIXA ABERTO";
     if (!movimento)

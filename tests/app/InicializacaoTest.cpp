@@ -54,6 +54,7 @@ protected:
 
 TEST_F(TesteInicio, SobeAteATelaDeVendaComOsParametrosCarregados) {
     Inicio inicio(ambiente);
+    ambiente.interacao.telas["TFIniciaMovimento"] = [](QObject&) { return int(Tela::mrCancel); };
     ambiente.interacao.telas["TFCaixa"] = [&](QObject& tela) {
         auto& caixa = static_cast<TFCaixa&>(tela);
         EXPECT_TRUE(FDataModuleConexao().Conexao().isOpen());
@@ -64,7 +65,8 @@ TEST_F(TesteInicio, SobeAteATelaDeVendaComOsParametrosCarregados) {
         return caixa.ModalResult();
     };
     EXPECT_EQ(inicio.inicializacao.Executa(instancia), Inicializacao::Resultado::Encerrada);
-    EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList{"TFCaixa"});
+    // With no session open the sale screen starts by offering the opening.
+    EXPECT_EQ(ambiente.interacao.telasAbertas, (QStringList{"TFIniciaMovimento", "TFCaixa"}));
     EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Tem Certeza Que Deseja Sair do Sistema?");
     EXPECT_EQ(inicio.mensagensSplash,
               (QStringList{"Conectando a Base de Dados...", "Conectando a Base de Dados local...",

@@ -30,11 +30,20 @@ TEST_F(VendaNaTela, TelaPadrao) {
     EXPECT_EQ(caixa->labelCaixa, "012");
     EXPECT_EQ(caixa->labelMensagens, "SAIDA TEMPORÁRIA");
 
+    // With no session the idle screen and the code line offer the opening; left for later,
+    // nothing is sold.
+    int aberturas = 0;
+    ambiente.interacao.telas["TFIniciaMovimento"] = [&](QObject&) {
+        ++aberturas;
+        return int(Tela::mrCancel);
+    };
     GetSessao().Movimento.reset();
     caixa->TelaPadrao();
+    EXPECT_EQ(aberturas, 1);
     EXPECT_EQ(caixa->labelMensagens, "CAIXA FECHADO");
     caixa->editCodigo = "101";
     caixa->ConfirmaCodigo();
+    EXPECT_EQ(aberturas, 2);
     EXPECT_EQ(ContaItensGravados(), 0);
     EXPECT_FALSE(GetSessao().VendaAtual);
 }

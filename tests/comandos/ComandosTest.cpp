@@ -23,6 +23,8 @@ protected:
                          "INSERT INTO NFCE_OPERADOR (ID, LOGIN, SENHA, NIVEL_AUTORIZACAO, F8, F9, F10, MFF8) "
                          "VALUES (51, 'fiscal', 'olho', 'S', 'SIM', 'SIM', 'SIM', 'SIM')");
         GetSessao().PopulaObjetosPrincipais();
+        // No session is open: the manager leaves the opening screen for later.
+        ambiente.interacao.telas["TFIniciaMovimento"] = [](QObject&) { return int(Tela::mrCancel); };
     }
 
     // The manager login answers with these credentials (or is cancelled).
@@ -267,7 +269,8 @@ TEST_F(ComandosTeste, SemMovimentoAbertoOTimerSoSeDesliga) {
     caixa.FormShow();
     Comandos().TickMovimentoAberto();
     EXPECT_FALSE(Comandos().TimerMovimentoAtivo());
-    EXPECT_TRUE(ambiente.interacao.telasAbertas.isEmpty());
+    // only the opening the idle screen offers, no confirmation
+    EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList({"TFIniciaMovimento"}));
     EXPECT_EQ(caixa.ModalResult(), Tela::mrNone);
 }
 
@@ -282,7 +285,7 @@ TEST_F(ComandosTeste, MovimentoAbertoDepoisDaPartidaNaoPedeConfirmacao) {
     GetSessao().PopulaObjetosPrincipais();
     ASSERT_TRUE(GetSessao().Movimento);
     Comandos().TickMovimentoAberto();
-    EXPECT_TRUE(ambiente.interacao.telasAbertas.isEmpty());
+    EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList({"TFIniciaMovimento"}));
     EXPECT_EQ(caixa.ModalResult(), Tela::mrNone);
 }
 

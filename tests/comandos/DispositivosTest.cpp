@@ -37,7 +37,11 @@ QByteArray LeArquivo(const QString& caminho) {
 
 class DispositivosTeste : public TesteComDemo {
 protected:
-    void SetUp() override { GetSessao().Camadas = 2; }
+    void SetUp() override {
+        GetSessao().Camadas = 2;
+        // No session is open: the manager leaves the opening screen for later.
+        ambiente.interacao.telas["TFIniciaMovimento"] = [](QObject&) { return int(Tela::mrCancel); };
+    }
     // The stored scale setting, reloaded into the session.
     void ConfiguraBalanca(int modelo, const QString& porta, int timeout = 300) {
         ambiente.Executa(ambiente.Local(),
@@ -215,7 +219,7 @@ TEST_F(LeitorTeste, CliqueNoFundoRepeteOUltimoCodigoENadaSemCodigo) {
     caixa.TelaPadrao();
     Dispositivos().ACBrLCB1LeCodigo(); // nothing read yet: not even a search opens
     EXPECT_TRUE(ambiente.interacao.janelas.empty());
-    EXPECT_TRUE(ambiente.interacao.telasAbertas.isEmpty());
+    EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList({"TFIniciaMovimento"})); // the idle screen's
 }
 
 TEST_F(LeitorTeste, LeitorQueNaoConectaAvisa) {

@@ -411,10 +411,8 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
     int itensVenda1 = 0, achadosNaPesquisa = 0;
 
     Roteiro roteiro({
-        // The session is opened by the manager from the main menu, with 100,00 in the drawer.
-        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F2); }},
-        {"TFLoginGerenteSupervisor", EntraComoGerente},
-        {"TFrmFuncoes", [&](QWidget& menu) { Tecla(menu, Qt::Key_F1); }},
+        // The checkout is closed, so the sale screen starts with the opening: the manager
+        // opens the session with 100,00 in the drawer.
         {"TFIniciaMovimento",
          [&](QWidget& abertura) {
              Escolhe(abertura, "Login", "gerente");
@@ -423,7 +421,6 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
              Tecla(abertura, Qt::Key_F12);
          }},
         {"TFrmPergunta", Responde(avisoAbertura)},
-        {"TFrmFuncoes", [&](QWidget& menu) { Tecla(menu, Qt::Key_Escape); }},
         // F4: the SAT answers its operational status.
         {"TFCaixa",
          [&](QWidget& caixa) {
@@ -515,6 +512,8 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
              Tecla(contagem, Qt::Key_Return);
          }},
         {"TFrmPergunta", Responde(avisoFechamento)},
+        // With the checkout closed again the opening comes back; it is left for tomorrow.
+        {"TFIniciaMovimento", [&](QWidget& abertura) { Tecla(abertura, Qt::Key_Escape); }},
         {"TFrmFuncoes", [&](QWidget& menu) { Tecla(menu, Qt::Key_Escape); }},
 
         // Leaving the program, confirmed.

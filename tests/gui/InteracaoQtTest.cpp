@@ -109,6 +109,7 @@ TEST_F(TesteTelas, ConfiguracaoDeConexaoAbreLigadaAoModelo) {
 
 TEST_F(TesteTelas, TelaDeVendaSaiComF12Confirmado) {
     qputenv("PDV_JANELA", "1");
+    ambiente.interacao.telas["TFIniciaMovimento"] = [](QObject&) { return int(Tela::mrCancel); };
     TFCaixa caixa;
     caixa.FormShow(); // with no SAT library here, showing the screen also shows the fiscal notices
     const size_t avisosAoMostrar = ambiente.interacao.janelas.size();
