@@ -8,11 +8,13 @@
 // an operation by declaring its own, and the dispatcher then calls that one.
 template <class C, class VO> class ControllerEntidade {
 public:
-    // The rows into the controller's grid.
+    // The rows into the controller's grid; nothing is read when no screen has set one.
     static void Consulta(const Filtro& filtro, const QString& pagina, bool completa) {
+        QStandardItemModel* dataset = GetDataSet();
+        if (!dataset)
+            return;
         ListaVO<VO> lista = TVornORM::ConsultarLista<VO>(filtro, pagina, completa);
-        if (QStandardItemModel* dataset = GetDataSet())
-            CopiaListaParaDataSet(lista, *dataset);
+        CopiaListaParaDataSet(lista, *dataset);
     }
     static ListaVO<VO> ConsultaLista(const Filtro& filtro) {
         return TVornORM::ConsultarLista<VO>(filtro, "-1", true);
