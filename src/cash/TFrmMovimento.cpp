@@ -7,6 +7,7 @@
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "cash/ReciboCaixa.h"
+#include "config/ConsultaSql.h"
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 #include "relatorio/Visualizacao.h"
@@ -60,13 +61,6 @@ QStandardItem* Item(const QVariant& valor) {
     item->setData(valor, Qt::EditRole);
     item->setEditable(false);
     return item;
-}
-
-QString ColunaConfiguracao(const char* coluna) {
-    QSqlQuery q(FDataModuleConexao().Conexao());
-    if (!q.exec(QString("SELECT %1 FROM NFCE_CONFIGURACAO ORDER BY ID").arg(coluna)) || !q.next())
-        return {};
-    return q.value(0).toString().trimmed();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "checkout/TFCaixa.h"
 #include "checkout/TFSenhaDiaria.h"
 #include "checkout/dialogos/TFrmOperacoes.h"
+#include "config/ConsultaSql.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
 #include "config/TFrmConfiguracoes.h"
@@ -63,14 +64,6 @@ QString DireitoDoGerente(const TNfceOperadorVO& gerente, ComandosCaixa::Direito 
         return gerente.Mff8;
     }
     return {};
-}
-
-// A column of the checkout's configuration row; empty when it cannot be read.
-QString ColunaConfiguracao(const QString& coluna) {
-    QSqlQuery consulta(FDataModuleConexao().Conexao());
-    if (!consulta.exec("SELECT " + coluna + " FROM NFCE_CONFIGURACAO WHERE ID=1") || !consulta.next())
-        return {};
-    return consulta.value(0).toString().trimmed();
 }
 
 // "hh:nn:ss" as seconds; nothing when the text is not a time.

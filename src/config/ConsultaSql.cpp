@@ -1,6 +1,8 @@
 #include "config/ConsultaSql.h"
 
+#include "app/Contexto.h"
 #include "config/BancoFirebird.h"
+#include "config/TFDataModuleConexao.h"
 
 #include <QSqlError>
 
@@ -14,4 +16,12 @@ QSqlQuery ExecutaSql(const QSqlDatabase& banco, const QString& sql, const QVaria
     if (!consulta.exec())
         throw ErroBanco(consulta.lastError().text().toStdString());
     return consulta;
+}
+
+QString ColunaConfiguracao(const QString& coluna) {
+    QSqlQuery consulta(FDataModuleConexao().Conexao());
+    if (!consulta.exec("SELECT FIRST 1 " + coluna + " FROM NFCE_CONFIGURACAO ORDER BY ID") ||
+        !consulta.next())
+        return {};
+    return consulta.value(0).toString().trimmed();
 }

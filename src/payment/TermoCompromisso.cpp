@@ -27,7 +27,9 @@ int IdConfiguracao() {
     return sessao.Configuracao && sessao.Configuracao->Id > 0 ? sessao.Configuracao->Id : 1;
 }
 
-QString ColunaConfiguracao(const QString& coluna) {
+// A column of the session's configuration row. Unlike ColunaConfiguracao a failed read is
+// an error: the note is not printed with a blank company or on the wrong printer.
+QString ColunaConfiguracaoOuErro(const QString& coluna) {
     QSqlQuery consulta =
         ExecutaSql(FDataModuleConexao().Conexao(),
                    "SELECT " + coluna + " FROM NFCE_CONFIGURACAO WHERE ID = ?", {IdConfiguracao()});
@@ -175,7 +177,7 @@ std::optional<DadosTermo> LeDadosTermo(int documento) {
         dados.parcelas.append({int(dados.parcelas.size()) + 1, consulta.value("DATA_VENCIMENTO").toDate(),
                                Currency(consulta.value("VALOR").toDouble())});
     } while (consulta.next());
-    dados.razaoSocial = ColunaConfiguracao("RAZAOSOCIAL");
+    dados.razaoSocial = ColunaConfiguracaoOuErro("RAZAOSOCIAL");
     dados.serie = Serie();
     return dados;
 }
@@ -222,7 +224,7 @@ bool ImprimeTermoCompromisso(int documento) {
         const std::optional<DadosTermo> dados = LeDadosTermo(documento);
         if (!dados)
             return false;
-        if (ColunaConfiguracao("TERMICA") == "SIM")
+        if (ColunaConfiguracaoOuErro("TERMICA") == "SIM")
             DocumentoPromissoria(*dados).Imprime({}, 1);
         else
             ImprimeNaImpressoraPos(*dados);
