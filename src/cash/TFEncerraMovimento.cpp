@@ -7,10 +7,9 @@
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "cash/ReciboCaixa.h"
-#include "config/BancoFirebird.h"
+#include "config/ConsultaSql.h"
 #include "config/TFDataModuleConexao.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -25,12 +24,7 @@ std::optional<double> Numero(const QString& texto) {
 }
 
 void Executa(const QString& sql, const QVariant& valor, int id) {
-    QSqlQuery q(FDataModuleConexao().Conexao());
-    q.prepare(sql);
-    q.bindValue(":p1", valor);
-    q.bindValue(":p2", id);
-    if (!q.exec())
-        throw ErroBanco(q.lastError().text().toStdString());
+    ExecutaSql(FDataModuleConexao().Conexao(), sql, {valor, id});
 }
 
 } // namespace

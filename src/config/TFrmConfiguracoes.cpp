@@ -7,6 +7,7 @@
 #include "checkout/TFrmGaveta.h"
 #include "config/ArquivoIni.h"
 #include "config/CertificadoA1.h"
+#include "config/ConsultaSql.h"
 #include "config/Segredo.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
@@ -65,14 +66,7 @@ const TFrmConfiguracoes::Coluna* BuscaColuna(const QString& nome) {
 }
 
 QSqlQuery Executa(const QString& sql, const QVariantList& valores = {}) {
-    QSqlQuery consulta(FDataModuleConexao().Conexao());
-    if (!consulta.prepare(sql))
-        throw std::runtime_error(consulta.lastError().text().toStdString());
-    for (const QVariant& v : valores)
-        consulta.addBindValue(v);
-    if (!consulta.exec())
-        throw std::runtime_error(consulta.lastError().text().toStdString());
-    return consulta;
+    return ExecutaSql(FDataModuleConexao().Conexao(), sql, valores);
 }
 
 // Codes of REGIME and AMBIENTE in the order of their choices.

@@ -3,10 +3,9 @@
 #include "Util/Biblioteca.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
-#include "config/BancoFirebird.h"
+#include "config/ConsultaSql.h"
 #include "config/TFDataModuleConexao.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -26,14 +25,7 @@ const char* const SqlAbertos =
     "FROM TBCONTASRECEBER R WHERE R.CODCLIENTE = :p1";
 
 QSqlQuery Executa(const QString& sql, const QVariant& idCliente) {
-    QSqlQuery consulta(FDataModuleConexao().ConexaoBalcao());
-    consulta.setForwardOnly(true);
-    if (!consulta.prepare(sql))
-        throw ErroBanco(consulta.lastError().text().toStdString());
-    consulta.bindValue(":p1", idCliente);
-    if (!consulta.exec())
-        throw ErroBanco(consulta.lastError().text().toStdString());
-    return consulta;
+    return ExecutaSql(FDataModuleConexao().ConexaoBalcao(), sql, {idCliente});
 }
 
 // Two decimals through the text, as the amounts are compared.
