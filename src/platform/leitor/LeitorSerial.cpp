@@ -1,6 +1,7 @@
 #include "LeitorSerial.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 
@@ -25,7 +26,8 @@ LeitorSerial::LeitorSerial(QObject* parent) : QObject(parent) {
     connect(&m_silencio, &QTimer::timeout, this, [this] {
         const QByteArray codigo = m_pendente;
         m_pendente.clear();
-        EntregaCodigo(codigo);
+        if (!std::exchange(m_emRuido, false))
+            EntregaCodigo(codigo);
     });
     connect(&m_porta, &QSerialPort::readyRead, this, &LeitorSerial::DadosRecebidos);
     connect(&m_porta, &QSerialPort::errorOccurred, this, &LeitorSerial::ErroNaPorta);
@@ -53,6 +55,7 @@ void LeitorSerial::Ativar() {
 void LeitorSerial::Desativar() {
     m_silencio.stop();
     m_pendente.clear();
+    m_emRuido = false;
     if (m_porta.isOpen())
         m_porta.close();
 }
@@ -82,8 +85,10 @@ QByteArray LeitorSerial::SufixoEmBytes(const QString& sufixo) {
 void LeitorSerial::DadosRecebidos() {
     m_pendente += m_porta.readAll();
     SeparaCodigos();
-    if (m_pendente.size() > LimitePendente)
+    if (m_pendente.size() > LimitePendente) {
         m_pendente.clear();
+        m_emRuido = true;
+    }
     if (m_sufixoBytes.isEmpty() && !m_pendente.isEmpty())
         m_silencio.start(m_intervalo > 0 ? m_intervalo : SilencioPadraoMs);
     else
@@ -105,7 +110,8 @@ void LeitorSerial::SeparaCodigos() {
             return;
         const QByteArray bruto = m_pendente.left(fim);
         m_pendente.remove(0, fim + tamanhoFim);
-        EntregaCodigo(bruto);
+        if (!std::exchange(m_emRuido, false))
+            EntregaCodigo(bruto);
     }
 }
 

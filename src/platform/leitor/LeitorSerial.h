@@ -73,6 +73,7 @@ private:
     QSerialPort m_porta;
     QTimer m_silencio;
     QByteArray m_pendente;
+    bool m_emRuido = false; // pending bytes overflowed: drop up to the next terminator
     QString m_ultimoCodigo;
     QStringList m_fila;
     QString m_motivoPerda;

@@ -69,6 +69,17 @@ TEST_F(LeitorNoTerminal, CodigosCortadosNoSufixoELimposDeLixo) {
     EXPECT_TRUE(leitor.Fila().isEmpty()); // the queue is off
 }
 
+// Noise longer than the limit, arriving in pieces: its tail after the overflow is noise too.
+TEST_F(LeitorNoTerminal, RuidoLongoEmPedacosNaoViraCodigo) {
+    leitor.Ativar();
+    for (const QByteArray& pedaco : {QByteArray(4000, 'x'), QByteArray(1000, 'x'), QByteArray("xx\r333\r")}) {
+        Envia(pedaco);
+        Espera(1, 100);
+    }
+    Espera(1);
+    EXPECT_EQ(codigos, QStringList({"333"}));
+}
+
 TEST_F(LeitorNoTerminal, FilaGuardaOsCodigosEmOrdem) {
     leitor.setUsarFila(true);
     leitor.Ativar();
