@@ -10,14 +10,9 @@ void TFSenhaDiaria::Cancela() {
     Fecha(mrCancel);
 }
 
-bool TFSenhaDiaria::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-        Confirma();
-        return true;
-    }
-    if (tecla == Qt::Key_Escape) {
-        Cancela();
-        return true;
-    }
-    return false;
+bool TFSenhaDiaria::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) {
+    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
+        return TelaDialogo::TeclaPressionada(tecla, modificadores);
+    Confirma();
+    return true;
 }

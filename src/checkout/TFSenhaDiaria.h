@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Util/Tela.h"
+#include "Util/TelaDialogo.h"
 
 // "Senha Diária": asks the day's administrator password before an entry of the
 // administrator menu. The caller compares Senha after the dialog closes with OK.
-class TFSenhaDiaria : public Tela {
+class TFSenhaDiaria : public TelaDialogo {
     Q_OBJECT
     Q_PROPERTY(QString Senha READ senha WRITE DefineSenha NOTIFY Alterada)
 public:
@@ -12,14 +12,15 @@ public:
     static constexpr const char* Rotulo = "Informe a Senha Diária: ";
     static constexpr int TamanhoMaximo = 20;
 
-    using Tela::Tela;
+    using TelaDialogo::TelaDialogo;
 
     QString senha() const { return Senha; }
     // Keeps at most TamanhoMaximo characters.
     void DefineSenha(const QString& texto);
 
     void Confirma() { Fecha(mrOk); }
-    void Cancela();
+    void Cancela() override;
+    // Enter confirms; Esc as every dialog.
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
     QString Senha;

@@ -27,7 +27,7 @@ void Aviso(const QString& mensagem, const QString& titulo, bool erro) {
 
 } // namespace
 
-TFConfigConexao::TFConfigConexao(QObject* pai) : Tela(pai) {}
+TFConfigConexao::TFConfigConexao(QObject* pai) : TelaConfirmacao(pai) {}
 
 TFConfigConexao::Aba TFConfigConexao::AbaDoValor(const QString& database) {
     Aba aba;
@@ -182,20 +182,4 @@ void TFConfigConexao::Confirma() {
         return;
     }
     Fecha(mrOk);
-}
-
-void TFConfigConexao::Cancela() {
-    Fecha(mrCancel);
-}
-
-bool TFConfigConexao::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    if (tecla == Qt::Key_F12) {
-        Confirma();
-        return true;
-    }
-    if (tecla == Qt::Key_Escape) {
-        Cancela();
-        return true;
-    }
-    return false;
 }

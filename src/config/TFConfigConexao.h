@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Util/Tela.h"
+#include "Util/TelaDialogo.h"
 #include "config/BancoFirebird.h"
 
 #include <array>
@@ -10,7 +10,7 @@
 // database; "Testar Conexão" writes the tab's file and opens the connection,
 // "&Confirma (F12)" saves both files, "Ca&ncela (ESC)" leaves them as they are.
 // "Local" is the embedded engine on this machine: the file gets the bare path.
-class TFConfigConexao : public Tela {
+class TFConfigConexao : public TelaConfirmacao {
     Q_OBJECT
     Q_PROPERTY(bool ConfirmaHabilitado READ ConfirmaHabilitado NOTIFY Alterada)
 public:
@@ -41,10 +41,7 @@ public:
 
     // True when the connection opened.
     bool TestarConexao(int i);
-    void Confirma();
-    void Cancela();
-
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    void Confirma() override;
 
     // Server and path shown for a stored Database= value; and back.
     static Aba AbaDoValor(const QString& database);
