@@ -108,16 +108,11 @@ bool AutorizaFuncao(const QString& direito, bool avisaAntes, const QString& titu
         return true;
     if (avisaAntes)
         AvisoErro(SemPermissao, titulo);
-    TFLoginGerenteSupervisor login;
-    login.GerenteOuSupervisor = "G";
-    login.FormShow();
-    if (GetInteracao().AbreTelaModal(login) != Tela::mrOk)
+    const auto gerente = TFLoginGerenteSupervisor::PedeAutorizacao(
+        "G", [&] { AvisoErro("Gerente - dados incorretos.", titulo); });
+    if (!gerente)
         return false;
-    if (!login.LoginOK) {
-        AvisoErro("Gerente - dados incorretos.", titulo);
-        return false;
-    }
-    if (DireitoOperador(login.Permissoes, direito) != "SIM") {
+    if (DireitoOperador(*gerente, direito) != "SIM") {
         AvisoErro(SemPermissao, titulo);
         return false;
     }

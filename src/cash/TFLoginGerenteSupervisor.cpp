@@ -1,5 +1,7 @@
 #include "cash/TFLoginGerenteSupervisor.h"
 
+#include "Util/Interacao.h"
+#include "app/Contexto.h"
 #include "persistence/Filtro.h"
 #include "persistence/controller/TNfceOperadorController.h"
 
@@ -38,4 +40,19 @@ void TFLoginGerenteSupervisor::Cancela() {
     LoginOK = false;
     Senha.clear();
     Fecha(mrCancel);
+}
+
+std::optional<TNfceOperadorVO>
+TFLoginGerenteSupervisor::PedeAutorizacao(const QString& gerenteOuSupervisor,
+                                          const std::function<void()>& incorretos) {
+    TFLoginGerenteSupervisor login;
+    login.GerenteOuSupervisor = gerenteOuSupervisor;
+    login.FormShow();
+    if (GetInteracao().AbreTelaModal(login) != mrOk)
+        return std::nullopt;
+    if (!login.LoginOK) {
+        incorretos();
+        return std::nullopt;
+    }
+    return login.Permissoes;
 }

@@ -4,6 +4,8 @@
 #include "persistence/vo/TNfceOperadorVO.h"
 
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 // "Login Gerente/Supervisor": a manager or supervisor authorises a command. The
 // caller sets GerenteOuSupervisor ("G" asks for a manager, empty accepts "G" or
@@ -30,4 +32,10 @@ public:
 
     bool LoginOK = false;
     TNfceOperadorVO Permissoes;
+
+    // Opens the screen modally in the mode `gerenteOuSupervisor`: the rights of the one who
+    // logged in; nothing when the screen was cancelled, or when the data were wrong, after
+    // `incorretos` has told the person so.
+    static std::optional<TNfceOperadorVO> PedeAutorizacao(const QString& gerenteOuSupervisor,
+                                                          const std::function<void()>& incorretos);
 };

@@ -224,16 +224,11 @@ bool ComandosCaixa::GuardaDeDireito(Direito direito) {
     if (DireitoDoOperador(direito) == "SIM")
         return true;
     MensagemAviso(SemPrivilegio, "Aviso do Sistema...");
-    TFLoginGerenteSupervisor login;
-    login.GerenteOuSupervisor = "G";
-    login.FormShow();
-    if (GetInteracao().AbreTelaModal(login) != Tela::mrOk)
+    const auto gerente = TFLoginGerenteSupervisor::PedeAutorizacao(
+        "G", [] { MensagemAviso("Supervisor - dados incorretos."); });
+    if (!gerente)
         return false;
-    if (!login.LoginOK) {
-        MensagemAviso("Supervisor - dados incorretos.");
-        return false;
-    }
-    if (DireitoDoGerente(login.Permissoes, direito) != "SIM") {
+    if (DireitoDoGerente(*gerente, direito) != "SIM") {
         MensagemAviso(SemPrivilegio, "Aviso do Sistema...");
         return false;
     }
@@ -246,14 +241,9 @@ void ComandosCaixa::ExecutaGuardado(Direito direito, const std::function<void()>
 }
 
 bool ComandosCaixa::LoginGerente(const QString& falha) {
-    TFLoginGerenteSupervisor login;
-    login.GerenteOuSupervisor = "G";
-    login.FormShow();
-    if (GetInteracao().AbreTelaModal(login) != Tela::mrOk)
-        return false;
-    if (!login.LoginOK)
-        MensagemAviso(falha, "Aviso do sistema", true);
-    return login.LoginOK;
+    return TFLoginGerenteSupervisor::PedeAutorizacao("G",
+                                                     [&] { MensagemAviso(falha, "Aviso do sistema", true); })
+        .has_value();
 }
 
 // ---------------------------------------------------------------- Menus

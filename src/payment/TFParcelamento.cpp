@@ -213,15 +213,11 @@ bool TFParcelamento::LiberaCredito(int idCliente) {
         "Cliente com Limite de Crédito Excedido...\r\nConsulte a Gerência para Efetuar a Liberação da "
         "Venda...",
         "Aviso do Sistema...");
-    TFLoginGerenteSupervisor login;
-    login.FormShow();
-    if (GetInteracao().AbreTelaModal(login) != mrOk)
+    const auto gerente =
+        TFLoginGerenteSupervisor::PedeAutorizacao({}, [this] { Aviso("Gerente - dados incorretos."); });
+    if (!gerente)
         return false;
-    if (!login.LoginOK) {
-        Aviso("Gerente - dados incorretos.");
-        return false;
-    }
-    if (login.Permissoes.Libera.trimmed() != "SIM") {
+    if (gerente->Libera.trimmed() != "SIM") {
         Aviso("Você não tem privilégios para executar esta operação");
         return false;
     }
