@@ -9,6 +9,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 #include "persistence/TSessaoUsuario.h"
+#include "persistence/Transacao.h"
 #include "tables/OperacoesMesa.h"
 #include "tables/TFrmGarcon.h"
 #include "tables/TFrmJuntarMesas.h"
@@ -16,6 +17,7 @@
 #include "tables/TFrmOperador.h"
 #include "tables/TFrmTransfere.h"
 
+#include <QDebug>
 #include <QSqlQuery>
 
 namespace {
@@ -398,6 +400,92 @@ void TFrmAdicionaItem::EscolheGarcom(int linha) {
         Erro(erro);
     }
     CarregaLinhas();
+}
+
+void TFrmAdicionaItem::CarregaAdicionais(int linha) {
+    AdicionaisOferecidos.clear();
+    AdicionaisDoItem.clear();
+    LinhaAtual = linha;
+    if (linha < 0 || linha >= Linhas.rowCount()) {
+        emit Alterada();
+        return;
+    }
+    try {
+        QSqlQuery o =
+            ExecutaSql(Balcao(),
+                       "SELECT A.ID,A.CODIGO,P.DESCRICAO,A.ACRESCIMO FROM TBITENSACRESCIMO AS A INNER JOIN "
+                       "TBPRODUTO AS P ON P.CODIGO=A.CODIGO WHERE A.CODPRODUTO=? ORDER BY P.DESCRICAO",
+                       {Linhas.Valor(linha, "CODIGO_INTERNO").toString()});
+        while (o.next())
+            AdicionaisOferecidos.append({o.value(0).toInt(), o.value(1).toString().trimmed(),
+                                         o.value(2).toString().trimmed(), "+", o.value(3).toDouble()});
+        QSqlQuery a =
+            ExecutaSql(Balcao(),
+                       "SELECT A.ID,A.CODIGO,A.VALOR,A.TIPO,P.DESCRICAO FROM TBADICIONAIS AS A INNER JOIN "
+                       "TBPRODUTO AS P ON P.CODIGO=A.CODIGO WHERE IDITEM=? ORDER BY A.ID",
+                       {Linhas.Valor(linha, "ID").toInt()});
+        while (a.next())
+            AdicionaisDoItem.append({a.value(0).toInt(), a.value(1).toString().trimmed(),
+                                     a.value(4).toString().trimmed(),
+                                     a.value(3).toString() == "E" ? "-" : "+", a.value(2).toDouble()});
+    } catch (const std::exception& erro) {
+        qWarning() << "adicionais do item:" << erro.what();
+    }
+    emit Alterada();
+}
+
+namespace {
+// The line's ACRESCIMO is the sum of its "+" changes, in the same transaction.
+void RecalculaAcrescimo(const QSqlDatabase& banco, int id, double total) {
+    ExecutaSql(banco,
+               "UPDATE TBCOMANDA_DETALHE SET ACRESCIMO=(SELECT COALESCE(SUM(VALOR),0) FROM TBADICIONAIS "
+               "WHERE IDITEM=? AND TIPO<>'E'), TOTAL=? WHERE ID=?",
+               {id, total, id});
+}
+} // namespace
+
+void TFrmAdicionaItem::EscolheAdicional(int indice) {
+    if (Bloqueada || indice < 0 || indice >= AdicionaisOferecidos.size() || LinhaAtual < 0 ||
+        LinhaAtual >= Linhas.rowCount())
+        return;
+    const int id = Linhas.Valor(LinhaAtual, "ID").toInt();
+    const Adicional& a = AdicionaisOferecidos[indice];
+    try {
+        Transacao transacao(Balcao());
+        ExecutaSql(
+            Balcao(),
+            "INSERT INTO TBADICIONAIS (TIPO, CODIGO, VALOR, IDITEM, CODSABOR) VALUES ('I', ?, ?, ?, '')",
+            {a.codigo, a.valor * Linhas.Valor(LinhaAtual, "QTDE").toDouble(), id});
+        RecalculaAcrescimo(Balcao(), id,
+                           TruncaDecimais(2, Linhas.Valor(LinhaAtual, "QTDE").toDouble() *
+                                                 Linhas.Valor(LinhaAtual, "VALOR").toDouble()));
+        transacao.Confirma();
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
+    const int linha = LinhaAtual;
+    CarregaLinhas();
+    CarregaAdicionais(linha);
+}
+
+void TFrmAdicionaItem::ExcluiAdicional(int indice) {
+    if (Bloqueada || indice < 0 || indice >= AdicionaisDoItem.size() || LinhaAtual < 0 ||
+        LinhaAtual >= Linhas.rowCount())
+        return;
+    const int id = Linhas.Valor(LinhaAtual, "ID").toInt();
+    try {
+        Transacao transacao(Balcao());
+        ExecutaSql(Balcao(), "DELETE FROM TBADICIONAIS WHERE ID=?", {AdicionaisDoItem[indice].id});
+        RecalculaAcrescimo(Balcao(), id,
+                           TruncaDecimais(2, Linhas.Valor(LinhaAtual, "QTDE").toDouble() *
+                                                 Linhas.Valor(LinhaAtual, "VALOR").toDouble()));
+        transacao.Confirma();
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
+    const int linha = LinhaAtual;
+    CarregaLinhas();
+    CarregaAdicionais(linha);
 }
 
 void TFrmAdicionaItem::NaoInstalado(const QString& funcao) {

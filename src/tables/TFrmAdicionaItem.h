@@ -40,6 +40,19 @@ public:
     // Waiter of a line (TFrmGarcon).
     void EscolheGarcom(int linha);
 
+    // Additions of the current line: those offered for its product, and those chosen
+    // ("+" added, "-" removed ingredient). Choosing one stores its price × the line's
+    // quantity and the line's ACRESCIMO becomes the sum of the "+" values.
+    struct Adicional {
+        int id = 0;
+        QString codigo, descricao, tipo;
+        double valor = 0;
+    };
+    QList<Adicional> AdicionaisOferecidos, AdicionaisDoItem;
+    void CarregaAdicionais(int linha);
+    void EscolheAdicional(int indice);
+    void ExcluiAdicional(int indice);
+
     // F1..F7 and Escape.
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
     void CancelarMesa();                      // F2

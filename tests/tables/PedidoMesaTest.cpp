@@ -172,3 +172,30 @@ TEST_F(PedidoMesa, CancelarMesaPedeMotivoEDeixaRegistro) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PedidoMesa, AdicionalCobraPrecoVezesQuantidadeNoAcrescimoDaLinha) {
+    TFrmAdicionaItem tela(22);
+    tela.FormShow();
+    tela.IdGarcom = 4;
+    ASSERT_TRUE(Lanca(tela, "2*201"));
+    tela.CarregaAdicionais(0);
+    int ovo = -1;
+    for (int i = 0; i < tela.AdicionaisOferecidos.size(); ++i)
+        if (tela.AdicionaisOferecidos[i].codigo == "602")
+            ovo = i;
+    ASSERT_GE(ovo, 0); // 2,50
+    tela.EscolheAdicional(ovo);
+    tela.EscolheAdicional(ovo);
+    ASSERT_EQ(tela.AdicionaisDoItem.size(), 2);
+    EXPECT_DOUBLE_EQ(tela.AdicionaisDoItem[0].valor, 5.00);
+    EXPECT_EQ(tela.AdicionaisDoItem[0].tipo, "+");
+    EXPECT_DOUBLE_EQ(Valor("SELECT ACRESCIMO FROM TBCOMANDA_DETALHE WHERE MESA=22").toDouble(), 10.00);
+    tela.ExcluiAdicional(0);
+    EXPECT_DOUBLE_EQ(Valor("SELECT ACRESCIMO FROM TBCOMANDA_DETALHE WHERE MESA=22").toDouble(), 5.00);
+    EXPECT_DOUBLE_EQ(tela.Consumo,
+                     2 * Valor("SELECT VALOR FROM TBCOMANDA_DETALHE WHERE MESA=22").toDouble() + 5.00);
+}
+
+} // namespace

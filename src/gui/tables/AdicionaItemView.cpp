@@ -1,5 +1,6 @@
 #include "gui/tables/AdicionaItemView.h"
 
+#include "Util/Biblioteca.h"
 #include "gui/app/InteracaoQt.h"
 #include "tables/TFrmAdicionaItem.h"
 
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -65,7 +67,21 @@ AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
     m_grade->verticalHeader()->setDefaultSectionSize(32);
     m_grade->setColumnHidden(0, true);
     m_grade->installEventFilter(this);
-    layout->addWidget(m_grade, 1);
+    auto* meio = new QHBoxLayout;
+    meio->addWidget(m_grade, 3);
+    auto* adicionais = new QVBoxLayout;
+    adicionais->addWidget(new QLabel("Adicionais (toque para incluir)", this));
+    m_oferecidos = new QListWidget(this);
+    m_oferecidos->setStyleSheet("QListWidget::item { min-height: 36px; }");
+    adicionais->addWidget(m_oferecidos);
+    adicionais->addWidget(new QLabel("Ingredientes adicionados / retirados do item", this));
+    m_escolhidos = new QListWidget(this);
+    m_escolhidos->installEventFilter(this);
+    adicionais->addWidget(m_escolhidos);
+    meio->addLayout(adicionais, 1);
+    layout->addLayout(meio, 1);
+    connect(m_oferecidos, &QListWidget::itemClicked, this,
+            [this] { m_tela.EscolheAdicional(m_oferecidos->currentRow()); });
     m_consumo = new QLabel(this);
     m_consumo->setStyleSheet("font-size: 16pt; font-weight: bold;");
     layout->addWidget(m_consumo);
@@ -109,11 +125,12 @@ AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
     connect(m_grade, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { m_tela.AlternaSelecao(i.row()); });
     connect(m_grade, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        m_tela.LinhaAtual = i.row();
+        m_tela.CarregaAdicionais(i.row());
         if (m_tela.Linhas.headerData(i.column(), Qt::Horizontal).toString() == "GARCON")
             m_tela.EscolheGarcom(i.row());
     });
-    m_entrada = {m_codigo, m_quantidade, m_valor, m_comanda, m_garcom, adiciona, m_grade};
+    m_entrada = {m_codigo, m_quantidade, m_valor,      m_comanda,   m_garcom,
+                 adiciona, m_grade,      m_oferecidos, m_escolhidos};
     Atualiza();
 }
 
@@ -143,6 +160,12 @@ void AdicionaItemView::Atualiza() {
     }
     m_garcom->setVisible(!m_tela.Touch);
     m_consumo->setText(m_tela.labelConsumo);
+    m_oferecidos->clear();
+    for (const auto& a : m_tela.AdicionaisOferecidos)
+        m_oferecidos->addItem(a.descricao + "   " + FormatFloat("#,##0.00", a.valor));
+    m_escolhidos->clear();
+    for (const auto& a : m_tela.AdicionaisDoItem)
+        m_escolhidos->addItem(a.tipo + " " + a.descricao + "   " + FormatFloat("#,##0.00", a.valor));
     for (QWidget* w : m_entrada)
         w->setEnabled(!m_tela.Bloqueada);
     if (QWidget* foco = findChild<QWidget*>(m_tela.Foco()))
@@ -153,6 +176,11 @@ bool AdicionaItemView::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == m_grade && evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Delete) {
         m_tela.ExcluiItem(m_grade->currentIndex().row());
+        return true;
+    }
+    if (objeto == m_escolhidos && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Delete) {
+        m_tela.ExcluiAdicional(m_escolhidos->currentRow());
         return true;
     }
     return JanelaMesa::eventFilter(objeto, evento);

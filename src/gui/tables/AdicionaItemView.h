@@ -5,6 +5,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QTableView;
 class TFrmAdicionaItem;
 
@@ -26,5 +27,6 @@ private:
     QComboBox* m_garcom;
     QTableView* m_grade;
     QLabel* m_consumo;
+    QListWidget *m_oferecidos, *m_escolhidos;
     QList<QWidget*> m_entrada;
 };
