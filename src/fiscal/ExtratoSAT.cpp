@@ -170,7 +170,9 @@ QString Rodape(int nserieSAT, const QDate& data, const QTime& hora, const QStrin
            QStringLiteral("</qrcode>\n<c>") + MensagemQRCode + QStringLiteral("</c>\n");
 }
 
-void Envia(const QString& texto, const ConfiguracaoExtrato& config) {
+} // namespace
+
+void EnviaExtrato(const QString& texto, const ConfiguracaoExtrato& config) {
     if (config.ESCPOS) {
         PosPrinter::ImpressoraPos& impressora = FDataModule().ACBrPosPrinter1;
         if (!impressora.Ativo())
@@ -186,8 +188,6 @@ void Envia(const QString& texto, const ConfiguracaoExtrato& config) {
         documento.Imprime(config.Impressora);
     }
 }
-
-} // namespace
 
 namespace ExtratoSAT {
 
@@ -264,16 +264,18 @@ Relatorio::Documento Documento(const QString& texto, const ConfiguracaoExtrato& 
 } // namespace ExtratoSAT
 
 void ImprimirExtrato(const CFe& cfe, const ConfiguracaoExtrato& config) {
-    Envia(ExtratoSAT::Texto(cfe, config, FDataModule().ACBrPosPrinter1.ColunasFonteNormal(), false), config);
+    EnviaExtrato(ExtratoSAT::Texto(cfe, config, FDataModule().ACBrPosPrinter1.ColunasFonteNormal(), false),
+                 config);
 }
 
 void ImprimirExtratoResumido(const CFe& cfe, const ConfiguracaoExtrato& config) {
-    Envia(ExtratoSAT::Texto(cfe, config, FDataModule().ACBrPosPrinter1.ColunasFonteNormal(), true), config);
+    EnviaExtrato(ExtratoSAT::Texto(cfe, config, FDataModule().ACBrPosPrinter1.ColunasFonteNormal(), true),
+                 config);
 }
 
 void ImprimirExtratoCancelamento(const CFe& venda, const CFeCanc& cancelamento,
                                  const ConfiguracaoExtrato& config) {
-    Envia(ExtratoSAT::TextoCancelamento(venda, cancelamento,
-                                        FDataModule().ACBrPosPrinter1.ColunasFonteNormal()),
-          config);
+    EnviaExtrato(ExtratoSAT::TextoCancelamento(venda, cancelamento,
+                                               FDataModule().ACBrPosPrinter1.ColunasFonteNormal()),
+                 config);
 }

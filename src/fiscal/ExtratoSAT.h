@@ -26,6 +26,10 @@ QString ChaveEmBlocos(const QString& chave);
 
 } // namespace ExtratoSAT
 
+// A tagged receipt text (CF-e or DANFE NFC-e) to ACBrPosPrinter1 when ESCPOS, else through
+// the report engine (preview when MostraPreview, else the printer queue).
+void EnviaExtrato(const QString& texto, const ConfiguracaoExtrato& config);
+
 // Print through ACBrPosPrinter1 when ESCPOS, else through the report engine (preview when
 // MostraPreview, else the printer queue). Printer failures throw with a message for the operator.
 void ImprimirExtrato(const CFe& cfe, const ConfiguracaoExtrato& config);

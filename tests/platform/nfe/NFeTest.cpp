@@ -3,6 +3,7 @@
 #include "platform/nfe/ChaveNFe.h"
 #include "platform/nfe/ErroNFe.h"
 #include "platform/nfe/EsquemaNFe.h"
+#include "platform/nfe/LeituraNFe.h"
 #include "platform/nfe/NFCeAssinada.h"
 #include "platform/nfe/QRCodeNFCe.h"
 #include "platform/nfe/XmlNFe.h"
@@ -417,4 +418,54 @@ TEST(QRCodeNFCe, VersoesEEnderecos) {
     EXPECT_EQ(e.ConsultaQR, QStringLiteral("http://www.hml.sefaznet.ac.gov.br/nfce/qrcode"));
     EXPECT_EQ(e.UrlChave, QStringLiteral("www.sefaznet.ac.gov.br/nfce/consulta"));
     EXPECT_THROW(QRCodeNFCe::LeEnderecos(ini, QStringLiteral("XX"), 1), ErroNFe);
+}
+
+TEST(LeituraNFe, RespostasEProcessados) {
+    const QByteArray envelope =
+        "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+        "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">"
+        "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+        "<verAplic>SVRS</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
+        "<dhRecbto>2026-12-15T09:30:06-03:00</dhRecbto><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb>"
+        "<verAplic>SVRS</verAplic><chNFe>35261211222333000181650010000001231000061235</chNFe>"
+        "<dhRecbto>2026-12-15T09:30:06-03:00</dhRecbto><nProt>135260000012345</nProt>"
+        "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
+        "</protNFe></retEnviNFe></nfeResultMsg></soap12:Body></soap12:Envelope>";
+    const LeituraNFe::Resposta r = LeituraNFe::LeResposta(envelope);
+    EXPECT_EQ(r.Documento, "retEnviNFe");
+    EXPECT_EQ(r.cStat, "104");
+    ASSERT_EQ(r.Protocolos.size(), 1);
+    EXPECT_EQ(r.Protocolos[0].cStat, "100");
+    EXPECT_EQ(r.Protocolos[0].nProt, "135260000012345");
+
+    const QByteArray inutilizacao =
+        "<retInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><infInut Id=\"ID1\">"
+        "<tpAmb>2</tpAmb><verAplic>SVRS</verAplic><cStat>102</cStat><xMotivo>Inutilizacao de numero "
+        "homologado</xMotivo><cUF>35</cUF><ano>26</ano><serie>1</serie><nNFIni>5</nNFIni><nNFFin>5</nNFFin>"
+        "<nProt>135260000099999</nProt></infInut></retInutNFe>";
+    const LeituraNFe::Resposta i = LeituraNFe::LeResposta(inutilizacao);
+    EXPECT_EQ(i.cStat, "102");
+    ASSERT_EQ(i.Protocolos.size(), 1);
+    EXPECT_EQ(i.Protocolos[0].nNFIni, "5");
+    EXPECT_THROW(LeituraNFe::LeResposta("<outro/>"), ErroNFe);
+    EXPECT_THROW(LeituraNFe::LeResposta("não é xml"), ErroNFe);
+
+    // The signed note inside nfeProc comes back byte for byte and still verifies.
+    NFe n = Nota();
+    const QByteArray nota = NFCeAssinada::Gera(n, Certificado(), Parametros());
+    const QByteArray proc =
+        "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">" + nota +
+        "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS</verAplic><chNFe>" +
+        n.Chave().toLatin1() +
+        "</chNFe><dhRecbto>2026-12-15T09:30:06-03:00</dhRecbto><nProt>135260000012345</nProt>"
+        "<digVal>" +
+        AssinaturaNFe::DigestValue(nota).toLatin1() +
+        "</digVal><cStat>100</cStat><xMotivo>Autorizado</xMotivo></infProt></protNFe>"
+        "</nfeProc>";
+    const QStringList erros = EsquemaNFe::Valida(proc, PastaSchemas() + QStringLiteral("/procNFe_v4.00.xsd"));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+    const LeituraNFe::Processado p = LeituraNFe::LeNfeProc(proc);
+    EXPECT_EQ(p.Protocolo.chNFe, n.Chave());
+    EXPECT_TRUE(AssinaturaNFe::Verifica(p.Documento, n.Id()).Valida);
+    EXPECT_THROW(LeituraNFe::LeProcEventoNFe(proc), ErroNFe);
 }
