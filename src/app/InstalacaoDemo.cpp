@@ -5,6 +5,7 @@
 #include "config/ArquivoConexao.h"
 #include "config/ArquivoIni.h"
 #include "config/BancoFirebird.h"
+#include "config/ConsultaSql.h"
 #include "config/Segredo.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
@@ -17,21 +18,36 @@
 
 namespace {
 
+// The demo device's activation code and the demo operators' password (db/demo).
+const char* const CodigoAtivacaoDemo = "12345678";
+const char* const SenhaOperadoresDemo = "1234";
+
 bool TemScripts(const QString& pasta) {
     return !QDir(pasta).entryList({"*.sql"}, QDir::Files).isEmpty();
 }
 
-void CriaBanco(const QString& arquivo, const QStringList& pastas) {
+// True when the database was created now.
+bool CriaBanco(const QString& arquivo, const QStringList& pastas) {
     if (QFileInfo::exists(arquivo) || !TemScripts(pastas.first()))
-        return;
+        return false;
     BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(arquivo), TFDataModuleConexao::SenhaPadrao,
                                        pastas);
+    return true;
 }
 
+// `banco` relative to the installation folder, so that a copy of the folder is an
+// installation of its own.
 void EscreveConexao(const QString& arquivo, const QString& banco) {
     if (QFileInfo::exists(arquivo))
         return;
     GravaArquivoTexto(arquivo, ParametrosFirebird(LocalBanco::DeTexto(banco), {}, false));
+}
+
+// The activation code goes in encrypted: the clear code never reaches the database file.
+void GravaCodigoAtivacao() {
+    ExecutaSql(FDataModuleConexao().Conexao(),
+               "UPDATE NFCE_CONFIGURACAO SET CHAVEATIVACAO=? WHERE CHAVEATIVACAO IS NULL OR CHAVEATIVACAO=''",
+               {Segredo::Cifra(CodigoAtivacaoDemo)});
 }
 
 // Writes a key only when the file does not have it yet.
@@ -68,19 +84,60 @@ void EscreveConfiguracoes(const QString& pasta) {
     mesas.Salva();
 }
 
-// Points the checkout's SAT library setting at the emulator.
-void ConfiguraSat(const QString& bibliotecaSat) {
+// The emulator is installed in the installation's folder "SAT/" (a link to the library
+// built), so that its state (activation, numbering) stays with the installation; the
+// checkout's SAT library setting names it relative to the installation.
+const char* const BibliotecaSatDemo = "SAT/libsatemulador.so";
+
+void ConfiguraSat(const QString& pasta, const QString& bibliotecaSat) {
+    QDir().mkpath(pasta + "SAT");
+    const QString link = pasta + BibliotecaSatDemo;
+    if (QFileInfo(link).symLinkTarget() != QFileInfo(bibliotecaSat).absoluteFilePath()) {
+        QFile::remove(link);
+        QFile::link(QFileInfo(bibliotecaSat).absoluteFilePath(), link);
+    }
     QSqlQuery q(FDataModuleConexao().Conexao());
     if (!q.exec("SELECT FIRST 1 * FROM NFCE_CONFIGURACAO") || q.record().indexOf("BIBLIOTECASAT") < 0)
         return;
     q.prepare("UPDATE NFCE_CONFIGURACAO SET BIBLIOTECASAT=:p1");
-    q.bindValue(0, bibliotecaSat);
+    q.bindValue(0, BibliotecaSatDemo);
     q.exec();
+}
+
+// The folder where the emulator keeps its state: $SATEMULADOR_PASTA, else "satemulador"
+// beside the library as it was loaded.
+QString PastaEmulador(const QString& biblioteca) {
+    const QString pasta = qEnvironmentVariable("SATEMULADOR_PASTA");
+    return pasta.isEmpty() ? QFileInfo(biblioteca).absolutePath() + "/satemulador/" : pasta + "/";
+}
+
+// The store's data as the tax authority's parametrisation hands them to a SAT: the
+// emulator's issuer name, address and tax regime (CRT: 1 Simples Nacional, 3 normal).
+void ParametrizaEmulador(const QString& biblioteca) {
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    if (!q.exec("SELECT FIRST 1 E.RAZAO_SOCIAL, E.NOME_FANTASIA, E.CRT, D.LOGRADOURO, D.NUMERO, "
+                "D.COMPLEMENTO, D.BAIRRO, D.CIDADE, D.CEP FROM NFCE_CONFIGURACAO C "
+                "JOIN EMPRESA E ON E.ID = C.ID_EMPRESA "
+                "LEFT JOIN EMPRESA_ENDERECO D ON D.ID_EMPRESA = E.ID ORDER BY D.PRINCIPAL DESC") ||
+        !q.next())
+        return;
+    const auto texto = [&q](int coluna) { return q.value(coluna).toString().trimmed(); };
+    const QString pasta = PastaEmulador(biblioteca);
+    QDir().mkpath(pasta);
+    ArquivoIni ini(pasta + "satemulador.ini");
+    const std::pair<const char*, QString> emitente[] = {
+        {"xNome", texto(0)},   {"xFant", texto(1)}, {"cRegTrib", texto(2)},
+        {"xLgr", texto(3)},    {"nro", texto(4)},   {"xCpl", texto(5)},
+        {"xBairro", texto(6)}, {"xMun", texto(7)},  {"CEP", texto(8)},
+    };
+    for (const auto& [chave, valor] : emitente)
+        Padrao(ini, "Emitente", chave, valor);
+    ini.Salva();
 }
 
 // The emulator is activated with the store's data and bound to the checkout software, as
 // an installer does once with a new device; one already activated keeps its activation.
-QString AtivaSat(const QString& bibliotecaSat) {
+QString AtivaSat(const QString& pasta) {
     QSqlQuery q(FDataModuleConexao().Conexao());
     if (!q.exec("SELECT C.CNPJSOFTWARE, C.CNPJCLIENTE, C.CHAVEATIVACAO, C.ASSINATURA, E.CODIGO_IBGE_UF "
                 "FROM NFCE_CONFIGURACAO C JOIN EMPRESA E ON E.ID = C.ID_EMPRESA") ||
@@ -94,11 +151,15 @@ QString AtivaSat(const QString& bibliotecaSat) {
     try {
         SAT sat;
         sat.Modelo = ModeloSAT::satDinamico_cdecl;
-        sat.NomeDLL = bibliotecaSat;
+        sat.NomeDLL = pasta + BibliotecaSatDemo;
         sat.OnGetcodigoDeAtivacao = [codigo] { return codigo; };
         sat.Inicializar();
         const QString ativacao = sat.AtivarSAT(1, loja, q.value(4).toInt()).mensagemRetorno;
         const QString associacao = sat.AssociarAssinatura(software + loja, assinatura).mensagemRetorno;
+        // the configured serial is the device's own
+        if (sat.ConsultarStatusOperacional().codigoDeRetorno == 10000 && !sat.Status.NSERIE.isEmpty())
+            ExecutaSql(FDataModuleConexao().Conexao(), "UPDATE NFCE_CONFIGURACAO SET SERIE=?",
+                       {sat.Status.NSERIE});
         return "SAT: " + ativacao + "; " + associacao;
     } catch (const std::exception& e) {
         return "SAT não ativado: " + QString::fromUtf8(e.what());
@@ -110,7 +171,7 @@ QStringList Logins() {
     QSqlQuery q(FDataModuleConexao().Conexao());
     if (q.exec("SELECT LOGIN FROM NFCE_OPERADOR ORDER BY LOGIN"))
         while (q.next())
-            linhas << "  " + q.value(0).toString().trimmed();
+            linhas << "  " + q.value(0).toString().trimmed() + " (senha " + SenhaOperadoresDemo + ")";
     return linhas;
 }
 
@@ -121,20 +182,23 @@ QStringList CriaInstalacaoDemo(const QString& pasta, const QString& bibliotecaSa
     QDir().mkpath(dados);
     // the demo's printers are files in this folder
     QDir().mkpath(pasta + "Impressoes");
-    CriaBanco(dados + "SAT.FDB", {":/db/local", ":/db/demo/local"});
+    const bool novo = CriaBanco(dados + "SAT.FDB", {":/db/local", ":/db/demo/local"});
     CriaBanco(dados + "TALVORA.FDB", {":/db/backoffice", ":/db/demo/backoffice"});
     CriaBanco(dados + "XML.FDB", {":/db/backoffice/xml"});
     CriaBanco(dados + "LOG.FDB", {":/db/backoffice/log"});
-    EscreveConexao(pasta + ArquivoConexao::FirebirdLocal, dados + "SAT.FDB");
-    EscreveConexao(pasta + ArquivoConexao::FirebirdBalcao, dados + "TALVORA.FDB");
+    EscreveConexao(pasta + ArquivoConexao::FirebirdLocal, "DADOS/SAT.FDB");
+    EscreveConexao(pasta + ArquivoConexao::FirebirdBalcao, "DADOS/TALVORA.FDB");
     EscreveConfiguracoes(pasta);
 
     TFDataModuleConexao& dm = FDataModuleConexao();
     dm.Conectar("Firebird");
+    if (novo)
+        GravaCodigoAtivacao();
     QStringList saida{"Instalação de demonstração em " + pasta};
     if (!bibliotecaSat.isEmpty() && QFileInfo::exists(bibliotecaSat)) {
-        ConfiguraSat(bibliotecaSat);
-        saida << AtivaSat(bibliotecaSat);
+        ConfiguraSat(pasta, bibliotecaSat);
+        ParametrizaEmulador(pasta + BibliotecaSatDemo);
+        saida << AtivaSat(pasta);
     }
 
     const QStringList logins = Logins();

@@ -4,6 +4,7 @@
 #include "app/InstalacaoDemo.h"
 #include "app/InstanciaUnica.h"
 #include "app/RegistroLog.h"
+#include "gui/app/Idioma.h"
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/SplashView.h"
 #include "gui/app/Telas.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
             return CriaDemo(argc, argv);
 
     QApplication app(argc, argv);
+    InstalaIdioma(app);
     RegistraTelas();
     app.setApplicationName("pdv");
     app.setApplicationDisplayName("Emissor de CF-e");

@@ -109,7 +109,7 @@ bool AutorizaFuncao(const QString& direito, bool avisaAntes, const QString& titu
     if (avisaAntes)
         AvisoErro(SemPermissao, titulo);
     const auto gerente = TFLoginGerenteSupervisor::PedeAutorizacao(
-        "G", [&] { AvisoErro("Gerente - dados incorretos.", titulo); });
+        "G", [&] { AvisoErro("Gerente - dados incorretos.", titulo); }, direito);
     if (!gerente)
         return false;
     if (DireitoOperador(*gerente, direito) != "SIM") {

@@ -23,6 +23,11 @@ std::optional<double> Numero(const QString& texto) {
     }
 }
 
+// Cash: the fiscal payment code 01, or a description naming it.
+bool Dinheiro(const TNfceTipoPagamentoVO& tipo) {
+    return tipo.Codigo.trimmed() == "01" || tipo.Descricao.contains("DINHEIRO");
+}
+
 void Executa(const QString& sql, const QVariant& valor, int id) {
     ExecutaSql(FDataModuleConexao().Conexao(), sql, {valor, id});
 }
@@ -39,19 +44,29 @@ void TFEncerraMovimento::FormShow() {
         Operador = m->NfceOperadorVO.Login;
     }
     TiposPagamento.clear();
-    for (const auto& tipo : sessao.ListaTipoPagamento)
+    TipoSelecionado = -1;
+    for (const auto& tipo : sessao.ListaTipoPagamento) {
+        if (TipoSelecionado < 0 && Dinheiro(*tipo))
+            TipoSelecionado = int(TiposPagamento.size());
         TiposPagamento << tipo->Descricao;
-    TipoSelecionado = TiposPagamento.isEmpty() ? -1 : 0;
+    }
+    if (TipoSelecionado < 0 && !TiposPagamento.isEmpty())
+        TipoSelecionado = 0;
     Logins.clear();
-    for (const auto& operador : TNfceOperadorController::ConsultaLista(Filtro("ID > 0 ORDER BY LOGIN")))
+    LoginGerente.clear();
+    for (const auto& operador : TNfceOperadorController::ConsultaLista(Filtro("ID > 0 ORDER BY LOGIN"))) {
         Logins << operador->Login;
+        const QString nivel = operador->NivelAutorizacao.trimmed();
+        if (LoginGerente.isEmpty() && (nivel == "G" || nivel == "S"))
+            LoginGerente = operador->Login;
+    }
     Atualiza();
     DefineFoco("TipoPagamento");
 }
 
 void TFEncerraMovimento::Atualiza() {
     Entradas.clear();
-    Entradas.setHorizontalHeaderLabels({"ID", "TIPO_PAGAMENTO", "VALOR"});
+    Entradas.setHorizontalHeaderLabels({"ID", "Tipo de Pagamento", "Valor"});
     double soma = 0;
     const int id = GetSessao().Movimento ? GetSessao().Movimento->Id : 0;
     for (const auto& e :
@@ -99,6 +114,25 @@ void TFEncerraMovimento::SaiValor() {
     const std::optional<double> valor = Numero(Valor.isEmpty() ? "0" : Valor);
     if (valor && *valor == 0)
         DefineFoco("LoginGerente");
+}
+
+bool TFEncerraMovimento::Enter(const QString& controle) {
+    if (controle == "TipoPagamento") {
+        DefineFoco("Valor");
+    } else if (controle == "Valor") {
+        const std::optional<double> valor = Numero(Valor.trimmed().isEmpty() ? "0" : Valor);
+        if (valor && *valor == 0)
+            DefineFoco("LoginGerente");
+        else
+            Adicionar();
+    } else if (controle == "LoginGerente") {
+        DefineFoco("Senha");
+    } else if (controle == "Senha") {
+        Confirma();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool TFEncerraMovimento::ConfereSenhas() {

@@ -25,20 +25,25 @@ public:
 
     explicit TFEncerraMovimento(QObject* pai = nullptr);
 
-    // Labels, payment types, logins and the entries of the open session.
+    // Labels, payment types (the first cash type selected), logins (the first manager or
+    // supervisor selected) and the entries of the open session.
     void FormShow();
     // "&Adicionar" and "&Remover".
     void Adicionar();
     void Remover();
     // Leaving "&Valor": with 0 the manager's login is next.
     void SaiValor();
+    // Enter: the type goes to the value; a value adds the entry, an empty or zero value
+    // goes to the manager's login; the login goes to the password, which confirms.
+    // True when used.
+    bool Enter(const QString& controle);
     void Confirma() override;
 
     QString Turno, Terminal, Operador;
     QStringList TiposPagamento;
     int TipoSelecionado = 0;
     QString Valor;
-    // The session's closing entries: ID, TIPO_PAGAMENTO, VALOR.
+    // The session's closing entries: ID, type of payment, value.
     QStandardItemModel Entradas;
     int EntradaSelecionada = -1;
     QString Total;

@@ -28,6 +28,20 @@ void TFIniciaMovimento::FormShow() {
     DefineFoco("FundoCaixa");
 }
 
+bool TFIniciaMovimento::Enter(const QString& controle) {
+    if (controle == "FundoCaixa")
+        DefineFoco("Login");
+    else if (controle == "Login")
+        DefineFoco("Senha");
+    else if (controle == "Senha")
+        Confirma();
+    else if (controle == "Turnos")
+        TurnoEscolhido();
+    else
+        return false;
+    return true;
+}
+
 bool TFIniciaMovimento::LeFundo(double& fundo) {
     try {
         fundo = LeNumero(FundoCaixa.trimmed().isEmpty() ? "0" : FundoCaixa.trimmed());

@@ -27,6 +27,8 @@ public:
     void Confirma() override;
     // Enter in the shift grid: on to the float.
     void TurnoEscolhido() { DefineFoco("FundoCaixa"); }
+    // Enter on a control: float, login, password and the password confirms; true when used.
+    bool Enter(const QString& controle);
 
     // Shifts: ID and DESCRICAO.
     QStandardItemModel Turnos;

@@ -2,6 +2,7 @@
 
 #include "Util/Interacao.h"
 #include "app/Contexto.h"
+#include "cash/OperacoesCaixa.h"
 #include "persistence/Filtro.h"
 #include "persistence/controller/TNfceOperadorController.h"
 
@@ -11,11 +12,20 @@ Q_LOGGING_CATEGORY(logLoginGerente, "pdv.login.gerente")
 
 TFLoginGerenteSupervisor::TFLoginGerenteSupervisor(QObject* pai) : TelaConfirmacao(pai) {}
 
+bool TFLoginGerenteSupervisor::NivelAceito(const QString& nivel) const {
+    return GerenteOuSupervisor.isEmpty() ? (nivel == "G" || nivel == "S") : nivel == GerenteOuSupervisor;
+}
+
 void TFLoginGerenteSupervisor::FormShow() {
     Logins.clear();
-    for (const auto& operador : TNfceOperadorController::ConsultaLista(Filtro("ID > 0 ORDER BY LOGIN")))
+    Login.clear();
+    for (const auto& operador : TNfceOperadorController::ConsultaLista(Filtro("ID > 0 ORDER BY LOGIN"))) {
         Logins << operador->Login;
-    DefineFoco(Logins.isEmpty() ? "Login" : "Senha");
+        if (Login.isEmpty() && NivelAceito(operador->NivelAutorizacao.trimmed()) &&
+            (Direito.isEmpty() || DireitoOperador(*operador, Direito) == "SIM"))
+            Login = operador->Login;
+    }
+    DefineFoco(Login.isEmpty() ? "Login" : "Senha");
 }
 
 void TFLoginGerenteSupervisor::Confirma() {
@@ -25,15 +35,23 @@ void TFLoginGerenteSupervisor::Confirma() {
         auto operador = TNfceOperadorController::Usuario(Login.trimmed(), Senha);
         if (operador) {
             Permissoes = *operador;
-            const QString nivel = operador->NivelAutorizacao.trimmed();
-            LoginOK =
-                GerenteOuSupervisor.isEmpty() ? (nivel == "G" || nivel == "S") : nivel == GerenteOuSupervisor;
+            LoginOK = NivelAceito(operador->NivelAutorizacao.trimmed());
         }
     } catch (const std::exception& erro) {
         qCWarning(logLoginGerente) << "login de gerente/supervisor:" << erro.what();
     }
     Senha.clear();
     Fecha(mrOk);
+}
+
+bool TFLoginGerenteSupervisor::Enter(const QString& controle) {
+    if (controle == "Login")
+        DefineFoco("Senha");
+    else if (controle == "Senha")
+        Confirma();
+    else
+        return false;
+    return true;
 }
 
 void TFLoginGerenteSupervisor::Cancela() {
@@ -44,9 +62,10 @@ void TFLoginGerenteSupervisor::Cancela() {
 
 std::optional<TNfceOperadorVO>
 TFLoginGerenteSupervisor::PedeAutorizacao(const QString& gerenteOuSupervisor,
-                                          const std::function<void()>& incorretos) {
+                                          const std::function<void()>& incorretos, const QString& direito) {
     TFLoginGerenteSupervisor login;
     login.GerenteOuSupervisor = gerenteOuSupervisor;
+    login.Direito = direito;
     login.FormShow();
     if (GetInteracao().AbreTelaModal(login) != mrOk)
         return std::nullopt;

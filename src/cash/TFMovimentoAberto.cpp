@@ -82,6 +82,13 @@ void TFMovimentoAberto::ConfirmarClick() {
     Confirma();
 }
 
+bool TFMovimentoAberto::Enter(const QString& controle) {
+    if (controle != "Senha")
+        return false;
+    ConfirmarClick();
+    return true;
+}
+
 void TFMovimentoAberto::Cancela() {
     ExibeBarraTarefas(true);
     Fecha(mrCancel);

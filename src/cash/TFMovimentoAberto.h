@@ -24,6 +24,8 @@ public:
     void ConfirmarClick() override;
     // Esc: the desktop is shown again and the screen closes with mrCancel.
     void Cancela() override;
+    // Enter on the password presses "Confirmar (F12)"; true when used.
+    bool Enter(const QString& controle);
 
     QString Titulo;
     QString Login;

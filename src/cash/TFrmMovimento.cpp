@@ -29,9 +29,9 @@ const CampoGrade Campos[] = {
     {"OPERADOR", "Operador", TipoCampo::Texto},
     {"DATA", "Data", TipoCampo::Data},
     {"STATUS", "Status", TipoCampo::Texto},
-    {"HORAABERT", "Hora Abert.", TipoCampo::Texto},
-    {"HORAFECH", "Hora Fech.", TipoCampo::Texto},
-    {"DATAFEC", "Data Fech.", TipoCampo::Data},
+    {"HORAABERT", "Hora Abertura", TipoCampo::Texto},
+    {"HORAFECH", "Hora Fechamento", TipoCampo::Texto},
+    {"DATAFEC", "Data Fechamento", TipoCampo::Data},
     {"SUPRIMENTO", "Suprimento", TipoCampo::Float},
     {"SANGRIA", "Sangria", TipoCampo::Float},
     {"VENDA", "Venda", TipoCampo::Float},
@@ -80,7 +80,7 @@ void TFrmMovimento::Atualiza() {
     Movimentos.clear();
     QStringList cabecalho;
     for (const CampoGrade& c : Campos)
-        cabecalho << c.campo;
+        cabecalho << c.titulo;
     Movimentos.setHorizontalHeaderLabels(cabecalho);
 
     QSqlQuery q(FDataModuleConexao().Conexao());

@@ -44,7 +44,8 @@ public:
     QDate DataInicial, DataFinal;
     int LinhaSelecionada = -1;
     // ID, OPERADOR, DATA, STATUS, HORAABERT, HORAFECH, DATAFEC, SUPRIMENTO,
-    // SANGRIA, VENDA, VALORINFORMADO, DIF.
+    // SANGRIA, VENDA, VALORINFORMADO, DIF, under the fields' titles; the grid
+    // (Grade) finds a field's column.
     QStandardItemModel Movimentos;
     // The grid over Movimentos, with the fields' titles and types.
     const GradeDados& Grade() const { return m_grade; }

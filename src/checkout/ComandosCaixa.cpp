@@ -4,6 +4,7 @@
 #include "Util/Interacao.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
+#include "cash/OperacoesCaixa.h"
 #include "cash/TFLoginGerenteSupervisor.h"
 #include "cash/TFMovimentoAberto.h"
 #include "cash/TFrmFuncoes.h"
@@ -53,18 +54,22 @@ QString DireitoDoOperador(ComandosCaixa::Direito direito) {
     return {};
 }
 
-QString DireitoDoGerente(const TNfceOperadorVO& gerente, ComandosCaixa::Direito direito) {
+QString NomeDireito(ComandosCaixa::Direito direito) {
     switch (direito) {
     case ComandosCaixa::Direito::F8:
-        return gerente.F8;
+        return "F8";
     case ComandosCaixa::Direito::F9:
-        return gerente.F9;
+        return "F9";
     case ComandosCaixa::Direito::F10:
-        return gerente.F10;
+        return "F10";
     case ComandosCaixa::Direito::MFF8:
-        return gerente.Mff8;
+        return "MFF8";
     }
     return {};
+}
+
+QString DireitoDoGerente(const TNfceOperadorVO& gerente, ComandosCaixa::Direito direito) {
+    return DireitoOperador(gerente, NomeDireito(direito));
 }
 
 // "hh:nn:ss" as seconds; nothing when the text is not a time.
@@ -226,7 +231,7 @@ bool ComandosCaixa::GuardaDeDireito(Direito direito) {
         return true;
     MensagemAviso(SemPrivilegio, "Aviso do Sistema...");
     const auto gerente = TFLoginGerenteSupervisor::PedeAutorizacao(
-        "G", [] { MensagemAviso("Supervisor - dados incorretos."); });
+        "G", [] { MensagemAviso("Supervisor - dados incorretos."); }, NomeDireito(direito));
     if (!gerente)
         return false;
     if (DireitoDoGerente(*gerente, direito) != "SIM") {

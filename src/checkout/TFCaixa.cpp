@@ -49,7 +49,7 @@ QVariant TItensVenda::data(const QModelIndex& indice, int papel) const {
     case UN:
         return i.UN;
     case QTDE:
-        return exibe ? QVariant(FormatFloat("#,####0.0000", i.QTDE)) : QVariant(i.QTDE);
+        return exibe ? QVariant(FormatFloat("#,###0.000", i.QTDE)) : QVariant(i.QTDE);
     case VALOR:
         return exibe ? QVariant(FormatFloat("#,##0.00", i.VALOR)) : QVariant(i.VALOR);
     case TOTAL:

@@ -30,6 +30,13 @@ LocalBanco LocalBanco::DeTexto(const QString& valor) {
     return local;
 }
 
+LocalBanco LocalBanco::NaPasta(const QString& pasta) const {
+    LocalBanco local = *this;
+    if (Embarcado() && !caminho.isEmpty() && QDir::isRelativePath(caminho))
+        local.caminho = pasta + caminho;
+    return local;
+}
+
 QString LocalBanco::Texto() const {
     if (Embarcado())
         return caminho;

@@ -19,6 +19,9 @@ struct LocalBanco {
     static LocalBanco DeTexto(const QString& valor);
     QString Texto() const; // inverse of DeTexto
     bool Embarcado() const { return servidor.isEmpty(); }
+    // A relative file of the embedded engine is taken inside `pasta` (ending with "/"), so
+    // an installation copied to another folder opens its own databases.
+    LocalBanco NaPasta(const QString& pasta) const;
 };
 
 class ErroBanco : public std::runtime_error {

@@ -43,7 +43,7 @@ TFConfigConexao::Aba TFConfigConexao::AbaDoValor(const QString& database) {
 
 LocalBanco TFConfigConexao::LocalDaAba(const Aba& aba) {
     if (!aba.Remota)
-        return LocalBanco::DeTexto(aba.BancoDados.trimmed());
+        return LocalBanco::DeTexto(aba.BancoDados.trimmed()).NaPasta(PastaPrograma());
     return LocalBanco::DeTexto(aba.Servidor.trimmed() + ":" + aba.BancoDados.trimmed());
 }
 

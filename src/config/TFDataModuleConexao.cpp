@@ -131,7 +131,7 @@ QString TFDataModuleConexao::SenhaBanco() const {
 void TFDataModuleConexao::ConfiguraConexaoLocal() {
     const ArquivoConexao arquivo(ArquivoNaPasta(ArquivoConexao::FirebirdLocal));
     if (arquivo.Existe()) {
-        m_local = LocalBanco::DeTexto(arquivo.Valor("Database="));
+        m_local = LocalBanco::DeTexto(arquivo.Valor("Database=")).NaPasta(PastaPrograma());
         ServidorBD = arquivo.Valor("HostName=");
     }
     const QString senha = SenhaBanco();
@@ -163,7 +163,7 @@ void TFDataModuleConexao::Conectar(const QString& banco) {
 void TFDataModuleConexao::ConfiguraConexaoBalcao() {
     const ArquivoConexao arquivo(ArquivoNaPasta(ArquivoConexao::FirebirdBalcao));
     if (arquivo.Existe())
-        m_balcao = LocalBanco::DeTexto(arquivo.Valor("Database="));
+        m_balcao = LocalBanco::DeTexto(arquivo.Valor("Database=")).NaPasta(PastaPrograma());
     QSqlDatabase balcao = ConexaoBalcao();
     BancoFirebird::Atribui(balcao, m_balcao, SenhaBanco());
 }
@@ -180,8 +180,9 @@ void TFDataModuleConexao::ConectarBalcao(const QString& banco) {
 }
 
 void TFDataModuleConexao::LeServidorBalcao() {
-    const LocalBanco lido = LocalBanco::DeTexto(
-        ArquivoConexao(ArquivoNaPasta(ArquivoConexao::FirebirdBalcao)).Valor("Database="));
+    const LocalBanco lido =
+        LocalBanco::DeTexto(ArquivoConexao(ArquivoNaPasta(ArquivoConexao::FirebirdBalcao)).Valor("Database="))
+            .NaPasta(PastaPrograma());
     ServidorBalcao = lido.servidor + (lido.porta > 0 ? "/" + QString::number(lido.porta) : QString());
     PastaDadosBalcao = lido.caminho.left(lido.caminho.lastIndexOf('/') + 1);
     ServidorBD = ServidorBalcao;

@@ -331,7 +331,10 @@ void EmissorFiscal::ConfiguraDispositivo(const LinhaConfiguracao& linha) {
     sat.Modelo = c.APLICACAO == QLatin1String("MFE") ? ModeloSAT::mfe_Integrador_XML
                                                      : ModeloSATDeTexto(linha.Texto("MOD"));
     const QString biblioteca = linha.Texto("BIBLIOTECASAT");
-    sat.NomeDLL = biblioteca.isEmpty() ? PastaPrograma() + QStringLiteral("SAT.so") : biblioteca;
+    // a relative library is one of the installation
+    sat.NomeDLL = biblioteca.isEmpty()               ? PastaPrograma() + QStringLiteral("SAT.so")
+                  : QDir::isRelativePath(biblioteca) ? PastaPrograma() + biblioteca
+                                                     : biblioteca;
     c.AMBIENTE = linha.Texto("AMBIENTE");
     c.RotuloAmbiente = c.AMBIENTE == QLatin1String("1")   ? QStringLiteral("Em Produção")
                        : c.AMBIENTE == QLatin1String("2") ? QStringLiteral("Em Homologação")

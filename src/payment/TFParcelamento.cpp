@@ -213,8 +213,8 @@ bool TFParcelamento::LiberaCredito(int idCliente) {
         "Cliente com Limite de Crédito Excedido...\r\nConsulte a Gerência para Efetuar a Liberação da "
         "Venda...",
         "Aviso do Sistema...");
-    const auto gerente =
-        TFLoginGerenteSupervisor::PedeAutorizacao({}, [this] { Aviso("Gerente - dados incorretos."); });
+    const auto gerente = TFLoginGerenteSupervisor::PedeAutorizacao(
+        {}, [this] { Aviso("Gerente - dados incorretos."); }, "Libera");
     if (!gerente)
         return false;
     if (gerente->Libera.trimmed() != "SIM") {

@@ -7,6 +7,7 @@
 #include "config/ArquivoConexao.h"
 #include "config/ArquivoIni.h"
 #include "config/BancoFirebird.h"
+#include "config/Segredo.h"
 #include "config/TFConfigConexao.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -127,6 +129,7 @@ TEST(InstalacaoDemo, CriaUmaInstalacaoQueSobe) {
         Contexto contexto(raiz, interacao, relogio);
         const QStringList saida = CriaInstalacaoDemo(raiz, {});
         EXPECT_TRUE(saida.join('\n').contains("Senha diária do administrador"));
+        EXPECT_TRUE(saida.contains("  gerente (senha 1234)")) << saida.join('\n').toStdString();
     }
     for (const char* arquivo :
          {"DADOS/SAT.FDB", "DADOS/TALVORA.FDB", "Firebird_DBExpress_conn.txt", "Firebird_Balcao_conn.txt",
@@ -135,11 +138,38 @@ TEST(InstalacaoDemo, CriaUmaInstalacaoQueSobe) {
     EXPECT_TRUE(QFileInfo(raiz + "Impressoes").isDir());
     EXPECT_TRUE(ArquivoIni::Le(raiz + "Conexao.ini", "BancoDados", "Senha").startsWith("enc:v1:"));
 
-    Contexto contexto(raiz, interacao, relogio);
+    {
+        Contexto contexto(raiz, interacao, relogio);
+        FDataModuleConexao().Conectar("Firebird");
+        FDataModuleConexao().ConectarBalcao("Firebird");
+        EXPECT_TRUE(FDataModuleConexao().ConexaoBalcao().isOpen());
+        EXPECT_NO_THROW(CriaInstalacaoDemo(raiz, {})); // a second run keeps what exists
+        FDataModuleConexao().Conectar("Firebird");
+        QSqlQuery q(FDataModuleConexao().Conexao());
+        ASSERT_TRUE(q.exec("SELECT CHAVEATIVACAO, CODIFICACAO FROM NFCE_CONFIGURACAO") && q.next());
+        EXPECT_TRUE(q.value(0).toString().startsWith("enc:v1:"));
+        EXPECT_EQ(Segredo::Decifra(q.value(0).toString()), "12345678");
+        EXPECT_EQ(q.value(1).toString().trimmed(), "2CCCCCCPPPPPD"); // the demo's weighed item sells
+        q.finish();
+        FDataModuleConexao().ConexaoBalcao().close();
+        FDataModuleConexao().Desconectar();
+    }
+    // the clear activation code never reached the database file
+    QFile banco(raiz + "DADOS/SAT.FDB");
+    ASSERT_TRUE(banco.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(banco.readAll().contains("12345678"));
+
+    // a copy of the folder is an installation of its own
+    QTemporaryDir outra;
+    const QString copia = outra.path() + "/demo2/";
+    ASSERT_EQ(QProcess::execute("cp", {"-a", pasta.path(), copia}), 0);
+    Contexto contexto(copia, interacao, relogio);
     FDataModuleConexao().Conectar("Firebird");
     FDataModuleConexao().ConectarBalcao("Firebird");
-    EXPECT_TRUE(FDataModuleConexao().ConexaoBalcao().isOpen());
-    EXPECT_NO_THROW(CriaInstalacaoDemo(raiz, {})); // a second run keeps what exists
+    EXPECT_TRUE(FDataModuleConexao().Conexao().databaseName().startsWith(copia))
+        << FDataModuleConexao().Conexao().databaseName().toStdString();
+    EXPECT_TRUE(FDataModuleConexao().ConexaoBalcao().databaseName().startsWith(copia));
+    EXPECT_TRUE(FDataModuleConexao().PastaDadosBalcao.startsWith(copia));
 }
 
 // E-mail is configured from the back-office parameters on the way up; a failure there

@@ -216,7 +216,7 @@ TEST_F(Codigo, AvisoDeCestEmVermelhoEPromocaoEmAzul) {
     Digita("102");
     EXPECT_EQ(caixa->cdsProd.Item(1).PROMO, "N");
     EXPECT_EQ(TItensVenda::CorDescricao(caixa->cdsProd.Item(1)), QColor(Qt::black));
-    EXPECT_EQ(caixa->cdsProd.data(caixa->cdsProd.index(1, TItensVenda::QTDE)).toString(), "1,0000");
+    EXPECT_EQ(caixa->cdsProd.data(caixa->cdsProd.index(1, TItensVenda::QTDE)).toString(), "1,000");
 }
 
 class Promocao : public CaixaTeste {

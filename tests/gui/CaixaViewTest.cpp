@@ -64,7 +64,7 @@ TEST_F(CaixaViewTeste, MostraAVendaNaJanela) {
     auto* lista = janela.findChild<QTableView*>("gridItens");
     ASSERT_EQ(lista->model()->rowCount(), 2);
     EXPECT_EQ(caixa.cdsProd.Item(0).QTDE, 2.5);
-    EXPECT_EQ(lista->model()->index(0, TItensVenda::QTDE).data().toString(), "2,5000");
+    EXPECT_EQ(lista->model()->index(0, TItensVenda::QTDE).data().toString(), "2,500");
     EXPECT_EQ(lista->model()->index(1, TItensVenda::DESCRICAO).data(Qt::ForegroundRole).value<QColor>(),
               QColor(Qt::red));
     EXPECT_EQ(lista->model()->index(0, TItensVenda::DESCRICAO).data(Qt::ForegroundRole).value<QColor>(),

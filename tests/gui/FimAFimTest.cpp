@@ -320,11 +320,6 @@ QVariant Valor(const QString& sql, const QVariantList& valores = {}) {
     return q.value(0);
 }
 
-void Executa(const QString& sql) {
-    QSqlQuery q(FDataModuleConexao().Conexao());
-    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
-}
-
 QByteArray Conteudo(const QString& arquivo) {
     QFile f(arquivo);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -335,6 +330,7 @@ struct ArquivoCFe {
     bool valido = false;
     QString chave;
     QString total;
+    QString emitente, regime; // emit/xNome, emit/cRegTrib
 };
 
 ArquivoCFe LeCFe(const QByteArray& conteudo) {
@@ -347,6 +343,10 @@ ArquivoCFe LeCFe(const QByteArray& conteudo) {
             cfe.chave = xml.attributes().value("Id").toString();
         else if (xml.name() == u"vCFe")
             cfe.total = xml.readElementText();
+        else if (xml.name() == u"xNome" && cfe.emitente.isEmpty())
+            cfe.emitente = xml.readElementText();
+        else if (xml.name() == u"cRegTrib")
+            cfe.regime = xml.readElementText();
     }
     cfe.valido = !xml.hasError() && !conteudo.isEmpty();
     return cfe;
@@ -367,7 +367,6 @@ protected:
         const QStringList saida = CriaInstalacaoDemo(m_programa, BibliotecaEmulador());
         ASSERT_TRUE(saida.contains("SAT: Ativado corretamente; Assinatura do AC registrada"))
             << saida.join('\n').toStdString();
-        PreparaBalanca();
     }
 
     void TearDown() override {
@@ -375,13 +374,6 @@ protected:
         m_contexto.reset();
         qunsetenv("PDV_JANELA");
         qunsetenv("SATEMULADOR_PASTA");
-    }
-
-    // The shop's scale prints labels with the code and the weight.
-    void PreparaBalanca() {
-        FDataModuleConexao().Conectar("Firebird");
-        Executa("UPDATE NFCE_CONFIGURACAO SET CODIFICACAO='2CCCCCCPPPPPD'");
-        FDataModuleConexao().Desconectar();
     }
 
     // The program's start-up, as main() wires it, until the sale screen closes.
@@ -539,6 +531,7 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
     EXPECT_EQ(pergunta, "Tem Certeza Que Deseja Sair do Sistema?");
 
     FDataModuleConexao().Conectar("Firebird");
+    EXPECT_EQ(Valor("SELECT SERIE FROM NFCE_CONFIGURACAO").toString().trimmed(), "900000001");
     QSqlQuery vendas(FDataModuleConexao().Conexao());
     ASSERT_TRUE(vendas.exec("SELECT ID, STATUS_NOTA, CHAVECFE, VALOR_TOTAL, TROCO, VALOR_DESCONTO "
                             "FROM NFE_CABECALHO ORDER BY ID"));
@@ -576,6 +569,9 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
         EXPECT_TRUE(cfe.valido) << "Vendas/AD" << chave.toStdString() << ".xml";
         EXPECT_EQ(cfe.chave, chave);
         EXPECT_EQ(cfe.total, QString::number(e.total, 'f', 2));
+        // the device issues in the store's name, Simples Nacional
+        EXPECT_EQ(cfe.emitente, "CANTINA BELLA MASSA LTDA");
+        EXPECT_EQ(cfe.regime, "1");
     }
     EXPECT_FALSE(vendas.next());
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM NFE_DETALHE WHERE QUANTIDADE_COMERCIAL=0.5 AND GTIN='123'").toInt(),
@@ -594,6 +590,8 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
 
     // One file port takes every slip of the day: opening, the two receipts, closing.
     const QString impresso = Impresso();
+    EXPECT_TRUE(impresso.contains("CANTINA BELLA MASSA LTDA"));
+    EXPECT_FALSE(impresso.contains("EMPRESA DE DEMONSTRACAO"));
     for (const QString& chave : chaves) {
         QStringList grupos; // the key is printed in groups of four digits
         for (int i = 3; i < chave.size(); i += 4)

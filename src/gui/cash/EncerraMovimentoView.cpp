@@ -5,7 +5,7 @@
 #include "gui/cash/FocoTela.h"
 
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,16 +32,20 @@ EncerraMovimentoView::EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pa
     m_tipo = new QComboBox(encerrantes);
     m_tipo->setObjectName("TipoPagamento");
     m_tipo->addItems(m_tela.TiposPagamento);
+    m_tipo->setCurrentIndex(m_tela.TipoSelecionado);
     m_valor = new QLineEdit(encerrantes);
     m_valor->setObjectName("Valor");
     m_valor->setAlignment(Qt::AlignRight);
+    m_valor->setMinimumWidth(m_valor->fontMetrics().horizontalAdvance("0.000.000,00") + 16);
     m_valor->installEventFilter(this);
     auto* adicionar = Botao("&Adicionar", "btnAdicionar", encerrantes);
     auto* remover = Botao("&Remover", "btnRemover", encerrantes);
     linha->addWidget(new QLabel("Tipo de Pagamento:", encerrantes));
     linha->addWidget(m_tipo, 1);
-    linha->addWidget(new QLabel("&Valor", encerrantes));
-    linha->addWidget(m_valor);
+    auto* rotuloValor = new QLabel("&Valor", encerrantes);
+    rotuloValor->setBuddy(m_valor);
+    linha->addWidget(rotuloValor);
+    linha->addWidget(m_valor, 1);
     linha->addWidget(adicionar);
     linha->addWidget(remover);
     grupo->addLayout(linha);
@@ -50,8 +54,10 @@ EncerraMovimentoView::EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pa
     m_entradas->setModel(&m_tela.Entradas);
     m_entradas->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_entradas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_entradas->setTabKeyNavigation(false);
     m_entradas->verticalHeader()->hide();
-    m_entradas->horizontalHeader()->setStretchLastSection(true);
+    m_entradas->hideColumn(0);
+    m_entradas->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grupo->addWidget(m_entradas);
     m_total = new QLabel(encerrantes);
     m_total->setAlignment(Qt::AlignRight);
@@ -61,6 +67,7 @@ EncerraMovimentoView::EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pa
     const DadosGerente gerente = CriaDadosGerente("LoginGerente", m_tela.Logins);
     m_gerente = gerente.login;
     m_senha = gerente.senha;
+    m_gerente->setCurrentIndex(int(m_tela.Logins.indexOf(m_tela.LoginGerente)));
     layout->addWidget(gerente.grupo);
 
     layout->addLayout(LinhaConfirmaCancela());
@@ -73,8 +80,6 @@ EncerraMovimentoView::EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pa
         Copia();
         m_tela.Remover();
     });
-    connect(m_senha, &QLineEdit::editingFinished, findChild<QPushButton*>("btnConfirma"),
-            qOverload<>(&QWidget::setFocus));
     connect(&m_tela, &Tela::Alterada, this, &EncerraMovimentoView::Atualiza);
     Atualiza();
     SegueFoco();
@@ -83,8 +88,13 @@ EncerraMovimentoView::EncerraMovimentoView(TFEncerraMovimento& tela, QWidget* pa
 
 void EncerraMovimentoView::Atualiza() {
     m_total->setText("Total " + m_tela.Total);
+    m_entradas->hideColumn(0);
     if (m_valor->text() != m_tela.Valor)
         m_valor->setText(m_tela.Valor);
+}
+
+bool EncerraMovimentoView::Enter(const QString& controle) {
+    return m_tela.Enter(controle);
 }
 
 void EncerraMovimentoView::Copia() {
@@ -96,7 +106,9 @@ void EncerraMovimentoView::Copia() {
 }
 
 bool EncerraMovimentoView::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == m_valor && evento->type() == QEvent::FocusOut) {
+    // Tab out of the value; going back or a focus moved by the screen is not leaving it
+    if (objeto == m_valor && evento->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(evento)->reason() == Qt::TabFocusReason) {
         m_tela.Valor = m_valor->text();
         m_tela.SaiValor();
     }

@@ -16,6 +16,7 @@ public:
 
 protected:
     void Copia() override;
+    bool Enter(const QString& controle) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

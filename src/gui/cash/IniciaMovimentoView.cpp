@@ -7,7 +7,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -36,8 +35,8 @@ IniciaMovimentoView::IniciaMovimentoView(TFIniciaMovimento& tela, QWidget* pai)
     m_turnos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_turnos->verticalHeader()->hide();
     m_turnos->horizontalHeader()->setStretchLastSection(true);
+    m_turnos->setTabKeyNavigation(false);
     m_turnos->selectRow(m_tela.TurnoSelecionado);
-    m_turnos->installEventFilter(this);
     m_fundo = new QLineEdit(m_tela.FundoCaixa, this);
     m_fundo->setObjectName("FundoCaixa");
     m_fundo->setAlignment(Qt::AlignRight);
@@ -58,13 +57,6 @@ void IniciaMovimentoView::Copia() {
     m_tela.TurnoSelecionado = m_turnos->currentIndex().isValid() ? m_turnos->currentIndex().row() : 0;
 }
 
-bool IniciaMovimentoView::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == m_turnos && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            m_tela.TurnoEscolhido();
-            return true;
-        }
-    }
-    return JanelaCaixa::eventFilter(objeto, evento);
+bool IniciaMovimentoView::Enter(const QString& controle) {
+    return m_tela.Enter(controle);
 }

@@ -15,7 +15,7 @@ public:
 
 protected:
     void Copia() override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool Enter(const QString& controle) override;
 
 private:
     TFIniciaMovimento& m_tela;

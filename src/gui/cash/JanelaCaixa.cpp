@@ -62,8 +62,21 @@ void JanelaCaixa::SegueFoco() {
 
 void JanelaCaixa::keyPressEvent(QKeyEvent* evento) {
     Copia();
-    if (!m_tela.TeclaPressionada(evento->key(), evento->modifiers()))
-        QDialog::keyPressEvent(evento);
+    const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+    QWidget* foco = focusWidget();
+    if (auto* botao = qobject_cast<QPushButton*>(foco); enter && botao) {
+        botao->click();
+        return;
+    }
+    if (enter && foco && Enter(foco->objectName()))
+        return;
+    if (m_tela.TeclaPressionada(evento->key(), evento->modifiers()))
+        return;
+    if (enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
 }
 
 void JanelaCaixa::reject() {

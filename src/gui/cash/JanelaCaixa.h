@@ -10,9 +10,10 @@ class QLineEdit;
 class TelaConfirmacao;
 
 // Base of the cash dialogs' windows: before a key or the confirming button acts,
-// the fields are copied into the view-model (Copia); the view-model's keys come
-// first; closing the window is its "Cancela"; the focus follows the control the
-// view-model names.
+// the fields are copied into the view-model (Copia); Enter presses a focused button
+// or takes the focused control's next step (Enter), the view-model's keys come next,
+// and an Enter nobody took moves to the next control; closing the window is its
+// "Cancela"; the focus follows the control the view-model names.
 class JanelaCaixa : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +22,11 @@ public:
 protected:
     // The fields into the view-model.
     virtual void Copia() {}
+    // Enter on the control of that name; true when used.
+    virtual bool Enter(const QString& controle) {
+        Q_UNUSED(controle);
+        return false;
+    }
     // A row ending in the confirming and the cancelling button: the first copies the
     // fields and runs ConfirmarClick, the second runs Cancela.
     QHBoxLayout* LinhaBotoes(const QString& confirma, const QString& nomeConfirma, const QString& cancela,

@@ -21,11 +21,12 @@ LoginGerenteSupervisorView::LoginGerenteSupervisorView(TFLoginGerenteSupervisor&
 
     layout->addLayout(LinhaConfirmaCancela());
 
-    connect(m_senha, &QLineEdit::returnPressed, this, [this] {
-        Copia();
-        m_tela.Confirma();
-    });
-    (m_tela.Foco() == "Senha" ? static_cast<QWidget*>(m_senha) : m_login)->setFocus();
+    m_login->setCurrentIndex(int(m_tela.Logins.indexOf(m_tela.Login)));
+    SegueFoco();
+}
+
+bool LoginGerenteSupervisorView::Enter(const QString& controle) {
+    return m_tela.Enter(controle);
 }
 
 void LoginGerenteSupervisorView::Copia() {

@@ -14,6 +14,7 @@ public:
 
 protected:
     void Copia() override;
+    bool Enter(const QString& controle) override;
 
 private:
     TFLoginGerenteSupervisor& m_tela;

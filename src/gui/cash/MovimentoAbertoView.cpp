@@ -30,6 +30,10 @@ MovimentoAbertoView::MovimentoAbertoView(TFMovimentoAberto& tela, QWidget* pai)
     m_senha->setFocus();
 }
 
+bool MovimentoAbertoView::Enter(const QString& controle) {
+    return m_tela.Enter(controle);
+}
+
 void MovimentoAbertoView::Copia() {
     m_tela.Senha = m_senha->text();
 }

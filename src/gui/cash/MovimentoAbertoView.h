@@ -13,6 +13,7 @@ public:
 
 protected:
     void Copia() override;
+    bool Enter(const QString& controle) override;
 
 private:
     TFMovimentoAberto& m_tela;

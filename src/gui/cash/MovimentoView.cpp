@@ -46,9 +46,11 @@ MovimentoView::MovimentoView(TFrmMovimento& tela, QWidget* pai) : QDialog(pai), 
     m_inicial = new QDateEdit(m_tela.DataInicial, this);
     m_inicial->setObjectName("DataInicial");
     m_inicial->setCalendarPopup(true);
+    m_inicial->setDisplayFormat("dd/MM/yyyy");
     m_final = new QDateEdit(m_tela.DataFinal, this);
     m_final->setObjectName("DataFinal");
     m_final->setCalendarPopup(true);
+    m_final->setDisplayFormat("dd/MM/yyyy");
     auto* atualiza = Botao("Atualizar", "btnAtualiza", this);
     auto* imprimir = Botao("Imprimir", "btnImprimir", this);
     filtro->addWidget(new QLabel("Data Inical", this));
@@ -68,6 +70,7 @@ MovimentoView::MovimentoView(TFrmMovimento& tela, QWidget* pai) : QDialog(pai), 
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->verticalHeader()->hide();
+    m_grade->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grade->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_grade);
 

@@ -84,7 +84,9 @@ EfetuaPagamentoView::EfetuaPagamentoView(TFEfetuaPagamento& tela, QWidget* pai) 
     m_grade->setModel(&m_tela.CDSValores());
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grade->horizontalHeader()->setStretchLastSection(true);
+    m_grade->horizontalHeader()->setSectionResizeMode(TValoresPagamento::DESCRICAO, QHeaderView::Stretch);
+    m_grade->horizontalHeader()->setSectionResizeMode(TValoresPagamento::VALOR,
+                                                      QHeaderView::ResizeToContents);
     m_grade->verticalHeader()->hide();
     detalheLayout->addWidget(m_grade, 2, 0, 1, 2);
 
