@@ -14,10 +14,15 @@
 #include "persistence/TSessaoUsuario.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QThread>
+#include <qrencode.h>
 
 Q_LOGGING_CATEGORY(logTEFPagamento, "pdv.pagamento.tef")
 
@@ -107,6 +112,61 @@ int VendaEmitidaTEF(const QString& idVenda) {
         qCWarning(logTEFPagamento) << "situação da venda" << idVenda << ":" << erro.what();
         return -1;
     }
+}
+
+QImage ImagemQRCodePagamento(const QString& dados) {
+    const QByteArray texto = dados.toUtf8();
+    QRcode* codigo = QRcode_encodeString8bit(texto.constData(), 0, QR_ECLEVEL_L);
+    if (!codigo)
+        return {};
+    constexpr int margem = 2;
+    const int lado = codigo->width + 2 * margem;
+    QImage imagem(lado, lado, QImage::Format_Mono);
+    imagem.setColor(0, qRgb(255, 255, 255));
+    imagem.setColor(1, qRgb(0, 0, 0));
+    imagem.fill(0);
+    for (int y = 0; y < codigo->width; ++y)
+        for (int x = 0; x < codigo->width; ++x)
+            if (codigo->data[y * codigo->width + x] & 1)
+                imagem.setPixel(x + margem, y + margem, 1);
+    QRcode_free(codigo);
+    return imagem;
+}
+
+QString IniciaSimuladorTEF() {
+    const ArquivoIni ini(PastaPrograma() + "TEF.ini");
+    const QString programa = ini.LeTexto("TEF", "Simulador");
+    if (programa.isEmpty() || !TEFConfigurado())
+        return {};
+    const tef::ConfiguracaoTEF c = ConfiguracaoTEFInstalacao();
+    const auto mesma = [](const QString& a, const QString& b) {
+        return QDir(a).absolutePath() == QDir(b).absolutePath();
+    };
+    if (!mesma(c.PastaRequisicao, PastaPrograma() + "REQUISICAO") ||
+        !mesma(c.PastaResposta, PastaPrograma() + "RESPOSTA"))
+        return "Simulador TEF não iniciado: as pastas de troca não são as da instalação.";
+    if (!QFileInfo(programa).isExecutable())
+        return "Simulador TEF não encontrado: " + programa;
+    // Already running: the process named in the PID file is this program.
+    const QString arquivoPid = PastaPrograma() + "TEF/simulador.pid";
+    QFile pid(arquivoPid);
+    if (pid.open(QIODevice::ReadOnly)) {
+        const QString numero = QString::fromLatin1(pid.readAll()).trimmed();
+        pid.close();
+        if (!numero.isEmpty() && QFileInfo(QFile::symLinkTarget("/proc/" + numero + "/exe")).fileName() ==
+                                     QFileInfo(programa).fileName())
+            return {};
+    }
+    QDir().mkpath(PastaPrograma() + "TEF");
+    qint64 novo = 0;
+    if (!QProcess::startDetached(programa,
+                                 {"--req", c.PastaRequisicao, "--resp", c.PastaResposta, "--estado",
+                                  PastaPrograma() + "TEF/simulador.txt"},
+                                 PastaPrograma(), &novo))
+        return "Simulador TEF não iniciado: " + programa;
+    if (pid.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        pid.write(QByteArray::number(novo));
+    return "Simulador TEF iniciado (treinamento): " + programa;
 }
 
 void RecuperaTransacoesTEF() {

@@ -8,12 +8,14 @@
 //
 // The component's folders come from "TEF.ini" in the installation folder, section "TEF":
 // PastaRequisicao and PastaResposta (default the installation's REQUISICAO and RESPOSTA
-// folders), EsperaStatus (seconds; default the configuration's ESPSTS, else 7).
+// folders), EsperaStatus (seconds; default the configuration's ESPSTS, else 7) and, for
+// training, Simulador (the TEF client simulator program).
 
 #include "persistence/vo/TNfceTipoPagamentoVO.h"
 #include "persistence/vo/TNfeFormaPagamentoVO.h"
 #include "platform/tef/ComponenteTEF.h"
 
+#include <QImage>
 #include <QString>
 
 class TFEfetuaPagamento;
@@ -26,6 +28,13 @@ bool TEFConfigurado();
 // At start: finishes the card transactions a crash left (the sale's document issued:
 // confirmed; otherwise undone), telling the operator which. Nothing when no TEF is set.
 void RecuperaTransacoesTEF();
+// Training mode: when "TEF.ini" names the TEF client simulator (key Simulador) and the
+// exchange folders are the installation's own, starts it unless it already runs.
+// Returns the message for the log (empty when nothing was to be done).
+QString IniciaSimuladorTEF();
+// The payment QR code's picture: the text as UTF-8 (no byte-order mark), quiet zone of 2
+// modules, one pixel per module, black on white; a null image when it cannot be encoded.
+QImage ImagemQRCodePagamento(const QString& dados);
 // 1 when the sale of that ID has its document issued, 0 when not, -1 when unknown.
 int VendaEmitidaTEF(const QString& idVenda);
 
