@@ -9,6 +9,7 @@
 #include "config/TFConfigConexao.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
+#include "payment/TEFPagamento.h"
 
 #include <QLoggingCategory>
 
@@ -53,6 +54,10 @@ Inicializacao::Resultado Inicializacao::Prepara(InstanciaUnica& instancia) {
     dm.CarregaTiposPagamentoDAV();
     if (FechaSplash)
         FechaSplash();
+    // Card transactions a crash left are finished before any sale.
+    if (const QString simulador = IniciaSimuladorTEF(); !simulador.isEmpty())
+        qCInfo(logInicio) << simulador;
+    RecuperaTransacoesTEF();
     return Resultado::Encerrada;
 }
 

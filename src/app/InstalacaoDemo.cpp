@@ -11,6 +11,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "platform/sat/SAT.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -166,6 +167,19 @@ QString AtivaSat(const QString& pasta) {
     }
 }
 
+// Card payments through the TEF client simulator built beside the program, started by
+// the program itself on the installation's exchange folders; PIX goes through it too.
+void ConfiguraTEF(const QString& pasta) {
+    const QString simulador = QCoreApplication::applicationDirPath() + "/tools/tefsimulador/tefsimulador";
+    if (!QFileInfo(simulador).isExecutable())
+        return;
+    ArquivoIni ini(pasta + "TEF.ini");
+    ini.EscreveTexto("TEF", "Simulador", simulador);
+    ini.Salva();
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    q.exec("UPDATE NFCE_TIPO_PAGAMENTO SET TEF='S' WHERE DESCRICAO='PIX'");
+}
+
 QStringList Logins() {
     QStringList linhas;
     QSqlQuery q(FDataModuleConexao().Conexao());
@@ -200,6 +214,7 @@ QStringList CriaInstalacaoDemo(const QString& pasta, const QString& bibliotecaSa
         ParametrizaEmulador(pasta + BibliotecaSatDemo);
         saida << AtivaSat(pasta);
     }
+    ConfiguraTEF(pasta);
 
     const QStringList logins = Logins();
     if (!logins.isEmpty())

@@ -12,7 +12,9 @@
 #include "config/ConsultaSql.h"
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/EmissorFiscal.h"
+#include "payment/TEFPagamento.h"
 #include "payment/TFFechaEfetuaPagamento.h"
+#include "payment/TFormExibeMensagem.h"
 #include "payment/TFrminfoCartao.h"
 #include "payment/TermoCompromisso.h"
 #include "persistence/Transacao.h"
@@ -103,7 +105,23 @@ TFEfetuaPagamento::TFEfetuaPagamento(TFCaixa* caixa, QObject* pai) : Tela(pai), 
             [](int numeroDocumento) { ImprimeTermoCompromisso(numeroDocumento); });
 }
 
-TFEfetuaPagamento::~TFEfetuaPagamento() = default;
+TFEfetuaPagamento::~TFEfetuaPagamento() {
+    // A screen gone without finalising or cancelling leaves no card charged.
+    if (m_tef && m_tef->TemPendentes())
+        m_tef->CancelaPendentes();
+}
+
+void TFEfetuaPagamento::MostraQRCode(const QString& dados) {
+    QRCodePagamento = dados;
+    Largura = dados.isEmpty() ? LarguraNormal : LarguraQRCode;
+    emit Alterada();
+}
+
+void TFEfetuaPagamento::MensagemTemporizada(const QString& texto, int milissegundos) {
+    TFormExibeMensagem mensagem(texto, milissegundos);
+    mensagem.FormShow();
+    GetInteracao().AbreTelaModal(mensagem);
+}
 
 int TFEfetuaPagamento::CasasValor() const {
     const TSessaoUsuario& sessao = GetSessao();
@@ -346,6 +364,7 @@ void TFEfetuaPagamento::AceitaLinha(std::unique_ptr<TNfeFormaPagamentoVO> pagame
         linha.DATA = pagamento->Data;
         linha.FINALIZACAO = pagamento->Finalizacao;
         linha.CODAUTORIZACAO = pagamento->NumeroAutorizacao;
+        linha.INDICETEF = m_indiceTEF;
     }
     linha.INDICE_LISTA = linha.QTDEPGTO = int(m_pagamentos.size());
 
@@ -374,6 +393,7 @@ void TFEfetuaPagamento::botaoSimClick() {
         return;
     const TNfceTipoPagamentoVO tipo = *selecionado;
     const double valor = TruncaDecimais(CasasValor(), valorPago);
+    m_indiceTEF = -1;
 
     BotoesHabilitados = ControlesHabilitados = false;
     ObservacaoVenda = Observacoes;
@@ -388,7 +408,7 @@ void TFEfetuaPagamento::botaoSimClick() {
             RecusaLinha("Compra não permite troco.");
             return;
         }
-        if (!CartaoDigitado(tipo)) {
+        if (!CartaoDigitado(tipo) && !TEFConfigurado()) {
             RecusaLinha(
                 "Pagamento com cartão pelo TEF indisponível: nenhum cliente TEF instalado neste caixa. "
                 "Nenhum valor foi lançado.");
@@ -402,7 +422,14 @@ void TFEfetuaPagamento::botaoSimClick() {
         RecusaLinha({});
         return;
     }
+    const bool cartaoTEF = tipo.Tef.trimmed() == "S" && !CartaoDigitado(tipo);
+    if (cartaoTEF && !TransacaoTEF(tipo, valor, *pagamento)) {
+        RecusaLinha({});
+        return;
+    }
     AceitaLinha(std::move(pagamento), tipo, valorPago);
+    if (cartaoTEF)
+        m_podeFechar = false; // a card waits for the document or for the undo
 
     if (m_totais.SaldoRestante > 0)
         m_podeFechar = false;
@@ -485,6 +512,7 @@ bool TFEfetuaPagamento::FinalizaVenda() {
     } else {
         qCWarning(logPagamento) << "venda" << venda->Id << "paga e não emitida: emissão fiscal não instalada";
     }
+    ConcluiTEF();
     labelTroco = FormatFloat("#,##0.00", m_totais.Troco);
     m_podeFechar = true;
     Fechar(mrOk);
@@ -518,9 +546,37 @@ void TFEfetuaPagamento::FocaGrade() {
     DefineFoco("GridValores");
 }
 
+bool TFEfetuaPagamento::TransacaoTEF(const TNfceTipoPagamentoVO& tipo, double valor,
+                                     TNfeFormaPagamentoVO& pagamento) {
+    if (!m_tef)
+        m_tef = std::make_unique<TEFPagamento>(*this, m_caixa);
+    m_tefEmAndamento = true;
+    int indice = -1;
+    const bool aprovada = m_tef->Transacao(tipo, valor, pagamento, indice);
+    m_tefEmAndamento = false;
+    m_indiceTEF = indice;
+    return aprovada;
+}
+
+// After the document: the cards' receipts and confirmation; without it the cards are undone.
+void TFEfetuaPagamento::ConcluiTEF() {
+    if (!m_tef || !m_tef->TemPendentes())
+        return;
+    if (UltimoDocumentoOk)
+        m_tef->ImprimePendentes();
+    else
+        m_tef->CancelaPendentes();
+}
+
 void TFEfetuaPagamento::RemoveLinha(int linha) {
     if (linha < 0 || linha >= m_valores.Quantidade())
         return;
+    if (m_valores.Linha(linha).TEMTEF == "S") {
+        // Its card stays charged in the client until the sale ends: only cancelling undoes it.
+        Erro("Pagamento com cartão (TEF) não pode ser removido. Cancele o pagamento para desfazer as "
+             "transações.");
+        return;
+    }
     if (!Pergunta("Deseja remover o valor selecionado?", true, "Remover "))
         return;
     const int casas = CasasValor();
@@ -542,6 +598,8 @@ void TFEfetuaPagamento::RemoveLinha(int linha) {
 
 void TFEfetuaPagamento::Cancela() {
     LblMSG = "Aguarde ... Cancelando transação";
+    if (m_tef)
+        m_tef->CancelaPendentes();
     m_podeFechar = true;
     m_tefEmAndamento = false;
     Fechar(mrCancel);
@@ -567,6 +625,12 @@ void TFEfetuaPagamento::Fechar(int resultado) {
 }
 
 bool TFEfetuaPagamento::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
+    if (m_tefEmAndamento) {
+        // While a card request runs only "Nao (Esc)" counts: it asks to interrupt.
+        if (tecla == Qt::Key_Escape && m_tef)
+            m_tef->PedeCancelamento();
+        return true;
+    }
     switch (tecla) {
     case Qt::Key_F2:
         FechamentoRapido();

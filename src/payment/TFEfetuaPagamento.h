@@ -26,8 +26,10 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TFCaixa;
+class TEFPagamento;
 
 // 14 random decimal digits, the code of a payment whose card data are typed by hand.
 QString GeraCodigoAleatorio();
@@ -103,6 +105,9 @@ class TFEfetuaPagamento : public Tela {
     Q_PROPERTY(int LinhaGrade MEMBER LinhaGrade NOTIFY Alterada)
     Q_PROPERTY(bool ControlesHabilitados MEMBER ControlesHabilitados NOTIFY Alterada)
     Q_PROPERTY(bool BotoesHabilitados MEMBER BotoesHabilitados NOTIFY Alterada)
+    Q_PROPERTY(bool Habilitada MEMBER Habilitada NOTIFY Alterada)
+    Q_PROPERTY(QString QRCodePagamento MEMBER QRCodePagamento NOTIFY Alterada)
+    Q_PROPERTY(int Largura MEMBER Largura NOTIFY Alterada)
 public:
     static constexpr const char* Caption = "Efetua Pagamento";
 
@@ -143,6 +148,11 @@ public:
     const ListaVO<TNfeFormaPagamentoVO>& ListaPagamentos() const { return m_pagamentos; }
     TValoresPagamento& CDSValores() { return m_valores; }
     bool PodeFechar() const { return m_podeFechar; }
+    // The card lines' TEF (null until the first card line).
+    TEFPagamento* TEF() const { return m_tef.get(); }
+    // TEF events: the payment QR code (empty hides it), a message that closes by itself.
+    void MostraQRCode(const QString& dados);
+    void MensagemTemporizada(const QString& texto, int milissegundos);
     bool TefEmAndamento() const { return m_tefEmAndamento; }
 
     // The fiscal conclusion of the sale screen; answers UltimoDocumentoOk. Until it is
@@ -167,6 +177,11 @@ public:
     int LinhaGrade = -1;
     bool ControlesHabilitados = true; // type list and "Valor Pago"
     bool BotoesHabilitados = true;    // "Confirmar (F12)" and "Cancela (ESC)"
+    bool Habilitada = true;           // off while the TEF client holds the keyboard
+    QString QRCodePagamento;          // "qRCode para pagamento"
+    int Largura = LarguraNormal;
+    static constexpr int LarguraNormal = 771;
+    static constexpr int LarguraQRCode = 1000;
 
 private:
     void PreencheVendedores();
@@ -176,6 +191,8 @@ private:
     bool LeValorPago(double& valor);
     bool AbreParcelamento(const TNfceTipoPagamentoVO& tipo);
     bool RecusaLinha(const QString& mensagem);
+    bool TransacaoTEF(const TNfceTipoPagamentoVO& tipo, double valor, TNfeFormaPagamentoVO& pagamento);
+    void ConcluiTEF();
     bool DadosCartaoDigitados(TNfeFormaPagamentoVO& pagamento, const TNfceTipoPagamentoVO& tipo);
     void AceitaLinha(std::unique_ptr<TNfeFormaPagamentoVO> pagamento, const TNfceTipoPagamentoVO& tipo,
                      double valorPago);
@@ -186,12 +203,14 @@ private:
     int CasasValor() const;
 
     TFCaixa* m_caixa;
+    std::unique_ptr<TEFPagamento> m_tef;
     TTotaisPagamento m_totais;
     double m_somaLinhas = 0;
     ListaVO<TNfeFormaPagamentoVO> m_pagamentos;
     TValoresPagamento m_valores;
     bool m_podeFechar = true;
     bool m_tefEmAndamento = false;
+    int m_indiceTEF = -1;
     bool m_finalizada = false;
     bool m_fechada = false;
 };

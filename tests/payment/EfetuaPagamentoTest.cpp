@@ -164,6 +164,7 @@ TEST_F(EfetuaPagamento, CartaoDigitadoSemJanelaOuAbandonado) {
 
 // Lines refused: the message, no line, the amounts as they were.
 TEST_F(EfetuaPagamento, LinhasRecusadas) {
+    ambiente.Executa(ambiente.Local(), "UPDATE NFCE_CONFIGURACAO SET TPTEF='SEM TEF'");
     ambiente.Executa(ambiente.Local(),
                      "INSERT INTO NFCE_TIPO_PAGAMENTO (ID, CODIGO, DESCRICAO, TEF, GERA_PARCELAS) "
                      "VALUES (31, '02', 'CONSULTA CHEQUE', 'S', 'N')");

@@ -6,7 +6,8 @@
 // deletes it, acknowledges it with IntPos.Sts and, for CRT/CHQ/ADM/CNC, answers with
 // IntPos.001 as the script says (see Roteiro.h). The state file (default: the response
 // folder's parent + "tefsimulador.txt") lists every transaction as "NSU AMOUNT STATE
-// COMMAND", STATE one of PENDENTE, CONFIRMADA, DESFEITA, CANCELADA, RECUSADA; like a
+// COMMAND", STATE one of PENDENTE, CONFIRMADA, DESFEITA, CANCELADA, RECUSADA (ESTORNO
+// for the cancellation itself); like a
 // real client, a new card while one is still pending undoes the pending one first.
 // While the customer pays a "pix" step, the QR code's text is in the response folder's
 // IntPos.qrc.
@@ -271,7 +272,7 @@ private:
             if (Transacao* original = Busca(requisicao.Valor(12).trimmed()))
                 original->Estado = "CANCELADA";
             r.Define(729, "1");
-            t.Estado = "CONFIRMADA";
+            t.Estado = "ESTORNO";
         } else {
             t.Estado = r.Valor(729) == QLatin1String("1") ? "CONFIRMADA" : "PENDENTE";
         }

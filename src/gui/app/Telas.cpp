@@ -25,6 +25,7 @@ void RegistraTelas() {
     PDV_USA_TELA(EfetuaPagamentoView);
     PDV_USA_TELA(ParcelamentoView);
     PDV_USA_TELA(InfoCartaoView);
+    PDV_USA_TELA(ExibeMensagemView);
     PDV_USA_TELA(FechaEfetuaPagamentoView);
     PDV_USA_TELA(IniciaMovimentoView);
     PDV_USA_TELA(MovimentoAbertoView);

@@ -1,6 +1,7 @@
 #include "gui/payment/EfetuaPagamentoView.h"
 
 #include "gui/app/InteracaoQt.h"
+#include "payment/TEFPagamento.h"
 #include "payment/TFEfetuaPagamento.h"
 
 #include <QComboBox>
@@ -126,6 +127,14 @@ EfetuaPagamentoView::EfetuaPagamentoView(TFEfetuaPagamento& tela, QWidget* pai) 
     m_mensagem->setObjectName("LblMSG");
     layout->addWidget(m_mensagem);
 
+    // The PIX / wallet QR code while the TEF client waits for the customer.
+    m_qrCode = new QLabel(this);
+    m_qrCode->setObjectName("qRCode");
+    m_qrCode->setAccessibleName("qRCode para pagamento");
+    m_qrCode->setAlignment(Qt::AlignCenter);
+    m_qrCode->hide();
+    layout->addWidget(m_qrCode);
+
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     m_confirmar = Botao("Confirmar (F12)", "botaoConfirmar", this);
@@ -185,6 +194,15 @@ void EfetuaPagamentoView::Atualiza() {
     m_painel->setVisible(m_tela.panelConfirmaValores);
     m_pergunta->setText(m_tela.TextoConfirmaValores);
     m_mensagem->setText(m_tela.LblMSG);
+    setEnabled(m_tela.Habilitada);
+    if (m_qrCodeMostrado != m_tela.QRCodePagamento) {
+        m_qrCodeMostrado = m_tela.QRCodePagamento;
+        const QImage imagem = ImagemQRCodePagamento(m_qrCodeMostrado);
+        m_qrCode->setPixmap(imagem.isNull() ? QPixmap()
+                                            : QPixmap::fromImage(imagem.scaled(imagem.size() * 6)));
+        m_qrCode->setVisible(!imagem.isNull());
+        resize(m_tela.Largura, height());
+    }
     if (m_tela.Foco() == "GridValores" && m_tela.LinhaGrade >= 0)
         m_grade->selectRow(m_tela.LinhaGrade);
     if (m_tela.Foco() != m_focoAplicado) {

@@ -40,5 +40,7 @@ private:
     QLabel* m_mensagem;
     QPushButton* m_confirmar;
     QPushButton* m_cancelar;
+    QLabel* m_qrCode;
+    QString m_qrCodeMostrado;
     QString m_focoAplicado;
 };

@@ -1,7 +1,6 @@
 #include "AmbienteTEF.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 void AmbienteTEF::SetUp() {
@@ -9,9 +8,9 @@ void AmbienteTEF::SetUp() {
     req = pasta.filePath("REQ");
     resp = pasta.filePath("RESP");
     diario = pasta.filePath("diario/tef.json");
-    estado = pasta.filePath("simulador.txt");
     QDir().mkpath(req);
     QDir().mkpath(resp);
+    simulador = std::make_unique<SimuladorTEF>(pasta.path(), req, resp);
     Configura(tef);
 }
 
@@ -20,30 +19,12 @@ void AmbienteTEF::TearDown() {
 }
 
 void AmbienteTEF::IniciaSimulador(const QStringList& roteiro) {
-    const QString arquivo = pasta.filePath("roteiro.txt");
-    QFile f(arquivo);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(roteiro.join('\n').toUtf8());
-    f.close();
-    simulador.setProcessChannelMode(QProcess::SeparateChannels);
-    simulador.start(TEFSIMULADOR_PROGRAMA,
-                    {"--req", req, "--resp", resp, "--roteiro", arquivo, "--estado", estado});
-    ASSERT_TRUE(simulador.waitForStarted(5000));
-    QElapsedTimer t;
-    t.start();
-    QByteArray saida;
-    while (!saida.contains("pronto") && t.elapsed() < 10000) {
-        simulador.waitForReadyRead(200);
-        saida += simulador.readAllStandardError();
-    }
-    ASSERT_TRUE(saida.contains("pronto")) << saida.constData();
+    QString erro;
+    ASSERT_TRUE(simulador->Inicia(roteiro, &erro)) << erro.toStdString();
 }
 
 void AmbienteTEF::ParaSimulador() {
-    if (simulador.state() == QProcess::NotRunning)
-        return;
-    simulador.kill();
-    simulador.waitForFinished(5000);
+    simulador->Para();
 }
 
 void AmbienteTEF::Configura(tef::ComponenteTEF& componente) {
@@ -65,17 +46,4 @@ void AmbienteTEF::Configura(tef::ComponenteTEF& componente) {
         return true;
     };
     componente.OnQRCode = [this](const QString& dados) { qrCodes << dados; };
-}
-
-QMap<QString, QString> AmbienteTEF::EstadosSimulador() const {
-    QMap<QString, QString> estados;
-    QFile f(estado);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return estados;
-    while (!f.atEnd()) {
-        const QStringList p = QString::fromUtf8(f.readLine()).trimmed().split(' ');
-        if (p.size() >= 3)
-            estados.insert(p[0], p[2]);
-    }
-    return estados;
 }

@@ -3,12 +3,13 @@
 // Two exchange folders in a temporary folder, the TEF client simulator running on them
 // with a script, and a component configured on them that records what it tells and prints.
 
+#include "SimuladorTEF.h"
 #include "platform/tef/ComponenteTEF.h"
 
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 class AmbienteTEF : public ::testing::Test {
 protected:
@@ -21,12 +22,12 @@ protected:
     // The component configured on the folders, its events recorded below.
     void Configura(tef::ComponenteTEF& componente);
     // The simulator's transactions: NSU -> state.
-    QMap<QString, QString> EstadosSimulador() const;
+    QMap<QString, QString> EstadosSimulador() const { return simulador->Estados(); }
     QStringList Estados() const { return EstadosSimulador().values(); }
 
     QTemporaryDir pasta;
-    QString req, resp, diario, estado;
-    QProcess simulador;
+    QString req, resp, diario;
+    std::unique_ptr<SimuladorTEF> simulador;
     tef::ComponenteTEF tef;
     QStringList mensagens;
     QList<QPair<int, QStringList>> vias;
