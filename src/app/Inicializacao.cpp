@@ -38,6 +38,8 @@ Inicializacao::Resultado Inicializacao::Prepara(InstanciaUnica& instancia) {
     FDataModule().DataModuleCreate();
     if (!ConectaBancos())
         return Resultado::ConexaoCancelada;
+    if (BancosConectados)
+        BancosConectados();
 
     ConfiguraEmail();
 
@@ -66,6 +68,7 @@ Inicializacao::Resultado Inicializacao::Executa(InstanciaUnica& instancia) {
     if (preparo != Resultado::Encerrada)
         return preparo;
     TFCaixa caixa;
+    qCInfo(logInicio) << "Tela de venda aberta.";
     caixa.FormShow();
     GetInteracao().AbreTelaModal(caixa);
     return Resultado::Encerrada;

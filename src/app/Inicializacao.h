@@ -20,6 +20,9 @@ public:
     std::function<void(TFSplash&)> MostraSplash;
     std::function<void()> FechaSplash;
 
+    // Runs once both databases are open (main() sets its signal handlers again there).
+    std::function<void()> BancosConectados;
+
     // Steps whose rules live in later modules; skipped (and logged) while unset.
     std::function<void(TFSplash&)> AtualizaBanco; // schema update, drives the splash progress bar
 

@@ -4,6 +4,7 @@
 #include "app/InstalacaoDemo.h"
 #include "app/InstanciaUnica.h"
 #include "app/RegistroLog.h"
+#include "app/SinaisEncerramento.h"
 #include "gui/app/Idioma.h"
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/SplashView.h"
@@ -114,7 +115,9 @@ int main(int argc, char** argv) {
     Contexto contexto(a.pasta, interacao, relogio);
     InstanciaUnica instancia(a.pasta);
 
+    SinaisEncerramento sinais;
     Inicializacao inicio;
+    inicio.BancosConectados = [&sinais] { sinais.Instala(); };
     inicio.SemPausas = a.semPausas;
     inicio.AplicaEstilo = [&] { AplicaEstilo(app, interacao); };
     LigaJanelaSplash(inicio, interacao);

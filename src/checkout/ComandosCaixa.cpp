@@ -186,6 +186,15 @@ bool ComandosCaixa::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificado
         return false;
     }
     switch (tecla) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return MoveLinha(tecla == Qt::Key_Up ? -1 : 1);
+    case Qt::Key_Delete:
+        // with a code being typed, Del edits it
+        if (!m_caixa.editCodigo.isEmpty() || m_caixa.cdsProd.rowCount() == 0)
+            return false;
+        RemoveItemSelecionado();
+        return true;
     case Qt::Key_F1:
         m_caixa.IdentificaCliente();
         return true;
@@ -222,6 +231,22 @@ bool ComandosCaixa::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificado
         return true;
     }
     return false;
+}
+
+// The selected row of the item list moves with the arrows while the code line keeps
+// the focus, so that Del can remove any item.
+bool ComandosCaixa::MoveLinha(int passo) {
+    const int linhas = m_caixa.cdsProd.rowCount();
+    if (linhas == 0)
+        return false;
+    const int atual = m_caixa.LinhaSelecionada < 0 ? linhas - 1 : m_caixa.LinhaSelecionada;
+    m_caixa.LinhaSelecionada = qBound(0, atual + passo, linhas - 1);
+    emit m_caixa.Alterada();
+    return true;
+}
+
+void ComandosCaixa::RemoveItemSelecionado() {
+    ExecutaGuardado(Direito::F8, [this] { m_caixa.ExcluiItemSelecionado(); });
 }
 
 // ---------------------------------------------------------------- Rights
@@ -335,8 +360,11 @@ void ComandosCaixa::AvisoNaoInstalado(const QString& funcao) {
     MensagemAviso(funcao + " não está instalado nesta versão.", "Aviso do sistema");
 }
 
+// The settings reach the SAT library the program loads, the printer ports, the
+// activation code and the document numbers: only with the day's administrator password.
 void ComandosCaixa::AbreConfiguracoes() {
-    TFrmConfiguracoes::Exibe();
+    if (SenhaDiaria())
+        TFrmConfiguracoes::Exibe();
 }
 
 void ComandosCaixa::SairDoSistema() {
@@ -379,12 +407,12 @@ bool ComandosCaixa::SenhaDiaria() {
 }
 
 void ComandosCaixa::MenuAdministrador(EntradaAdministrador entrada) {
-    if (!SenhaDiaria())
-        return;
     if (entrada == EntradaAdministrador::ConfiguracoesPDV) {
         AbreConfiguracoes();
         return;
     }
+    if (!SenhaDiaria())
+        return;
     const QStringList comandos =
         entrada == EntradaAdministrador::ApagarCadastros
             ? QStringList{"DELETE FROM PRODUTO", "DELETE FROM CLIENTE", "DELETE FROM NFCE_TIPO_PAGAMENTO"}

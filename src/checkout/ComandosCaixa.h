@@ -50,6 +50,9 @@ public:
     // manager with it logs in (each refusal shows its message).
     bool GuardaDeDireito(Direito direito);
 
+    // Removes the selected item (Del, or the remove button), guarded by the right F8.
+    void RemoveItemSelecionado();
+
     void MenuPrincipal(); // F2
     void MenuOperacoes(); // F3
     void StatusFiscal();  // F4
@@ -92,6 +95,7 @@ public:
 
 private:
     void ExecutaGuardado(Direito direito, const std::function<void()>& comando);
+    bool MoveLinha(int passo);
     bool LoginGerente(const QString& falha);
     bool SenhaDiaria();
     void AvisoNaoInstalado(const QString& funcao);

@@ -155,9 +155,19 @@ public:
     void FormShow();
     // Gives the focus back to the code line.
     void FocaCodigo() { DefineFoco("editCodigo"); }
+    // The same with its text selected, so that the next scan replaces a refused code.
+    void FocaCodigoSelecionado() {
+        DefineFoco("editCodigo");
+        emit SelecionaCodigo();
+    }
     // Enter in the code line is the sale's; every other key goes to the commands.
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
 
+signals:
+    // The code line's text is to be selected (after FocaCodigoSelecionado).
+    void SelecionaCodigo();
+
+public:
     // ------------------------------------------------ The sale and its totals
 
     // Idle look; frees the sale in memory. Does not change StatusCaixa.
@@ -262,6 +272,7 @@ private:
     void CompoeItem(TNfeDetalheVO& item, const FiscalProduto& fiscal);
     void ImprimeItem(const TNfeDetalheVO& item);
     void RemoveItem(int posicao);
+    void EncerraVendaVazia();
     void ReconstroiVenda();
     void CompletaVendaSemChave();
     void AbrePagamento();

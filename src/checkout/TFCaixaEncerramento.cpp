@@ -208,6 +208,7 @@ void TFCaixa::IniciaEncerramentoVenda() {
     }
     if (sessao.VendaAtual->ListaNfeDetalheVO.empty()) {
         Mensagem("A venda não contém itens.");
+        EncerraVendaVazia();
         return;
     }
     if (sessao.VendaAtual->ValorTotal <= Currency(0.0)) {

@@ -113,6 +113,9 @@ void TFCaixa::IniciaVendaDeItens() {
     if (!sessao.Movimento) {
         StatusLinha("CAIXA FECHADO");
         IniciaMovimento();
+        // opened here: the header shows the session from the first sale on
+        if (sessao.Movimento)
+            TelaPadrao();
         return;
     }
     if (sessao.StatusCaixa == scFechado) {
@@ -167,7 +170,7 @@ bool TFCaixa::PrecificaItem() {
     TProdutoVO& produto = ItemEmVenda->ProdutoVO;
     if (produto.ValorVenda <= 0) {
         Mensagem("Produto não pode ser vendido com valor zerado ou negativo!");
-        DefineFoco("editCodigo");
+        FocaCodigoSelecionado();
         return false;
     }
     StatusLinha("Venda em andamento...");
@@ -282,7 +285,7 @@ void TFCaixa::MensagemDeProdutoNaoEncontrado() {
     editUnitario = editTotalItem = "0,00";
     EditQuantidade = "1,000";
     labelDescricaoProduto.clear();
-    DefineFoco("editCodigo");
+    FocaCodigoSelecionado();
 }
 
 void TFCaixa::LocalizaProduto(const QString& textoBusca) {
@@ -416,7 +419,7 @@ bool TFCaixa::VendeItem() {
     if (!falta.isEmpty()) {
         Mensagem(falta, true);
         editUnitario = editTotalItem = "0,00";
-        DefineFoco("editCodigo");
+        FocaCodigoSelecionado();
         --TotaisVenda.ContadorItens;
         return false;
     }

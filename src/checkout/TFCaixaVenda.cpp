@@ -13,7 +13,9 @@
 #include "checkout/dialogos/TFDescontoAcrescimo.h"
 #include "checkout/dialogos/TFIdentificaCliente.h"
 #include "checkout/dialogos/TFImportaNumero.h"
+#include "config/ConsultaSql.h"
 #include "config/TFDataModuleConexao.h"
+#include "persistence/Transacao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -257,6 +259,10 @@ void TFCaixa::ExcluiItemSelecionado() {
         Mensagem("O item solicitado não existe na venda atual.");
     else
         RemoveItem(posicao);
+    if (sessao.VendaAtual->ListaNfeDetalheVO.empty()) {
+        EncerraVendaVazia();
+        return;
+    }
     cdsProd.Renumera();
     LinhaSelecionada = cdsProd.rowCount() - 1;
     emit Alterada();
@@ -275,6 +281,34 @@ void TFCaixa::RemoveItem(int posicao) {
         venda.ListaNfeDetalheVO.Adiciona(std::move(restante));
     cdsProd.Remove(posicao - 1);
     AtualizaTotais();
+}
+
+// A sale without items has nothing to pay or issue: its stored header (with the customer
+// and any payment rows) goes, and the screen returns to idle so that the next sale,
+// the menus and the exit are open again.
+void TFCaixa::EncerraVendaVazia() {
+    TSessaoUsuario& sessao = GetSessao();
+    const int id = sessao.VendaAtual ? sessao.VendaAtual->Id : 0;
+    if (id > 0) {
+        QSqlDatabase banco = FDataModuleConexao().Conexao();
+        Transacao transacao(banco);
+        const QVariantList venda{id};
+        ExecutaSql(banco,
+                   "DELETE FROM NFE_CABECALHO C WHERE C.ID=? AND NOT EXISTS "
+                   "(SELECT 1 FROM NFE_DETALHE D WHERE D.ID_NFE_CABECALHO=C.ID)",
+                   venda);
+        ExecutaSql(banco,
+                   "DELETE FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=? AND NOT EXISTS "
+                   "(SELECT 1 FROM NFE_CABECALHO C WHERE C.ID=?)",
+                   {id, id});
+        ExecutaSql(banco,
+                   "DELETE FROM NFE_DESTINATARIO WHERE ID_NFE_CABECALHO=? AND NOT EXISTS "
+                   "(SELECT 1 FROM NFE_CABECALHO C WHERE C.ID=?)",
+                   {id, id});
+        transacao.Confirma();
+    }
+    sessao.StatusCaixa = scAberto;
+    TelaPadrao();
 }
 
 // ------------------------------------------------------------------ customer and seller

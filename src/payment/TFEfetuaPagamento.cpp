@@ -150,12 +150,28 @@ void TFEfetuaPagamento::PreencheVendedores() {
     CboFuncionario = 0;
 }
 
+// The type list is in name order, which puts "A PRAZO" first; the cashier's usual
+// choice, and the safe one, is cash (payment code 01), else the first type that neither
+// goes on the customer's account nor runs a card transaction.
+int TFEfetuaPagamento::TipoInicial(const ListaVO<TNfceTipoPagamentoVO>& tipos) {
+    int semParcelas = -1;
+    for (int i = 0; i < int(tipos.size()); ++i) {
+        if (tipos[i].Codigo.trimmed() == "01")
+            return i;
+        if (semParcelas < 0 && tipos[i].GeraParcelas.trimmed() != "S" && tipos[i].Tef.trimmed() != "S")
+            semParcelas = i;
+    }
+    if (semParcelas >= 0)
+        return semParcelas;
+    return tipos.size() > 0 ? 0 : -1;
+}
+
 void TFEfetuaPagamento::PreencheTiposPagamento() {
     const auto& tipos = GetSessao().ListaTipoPagamento;
     TiposPagamento.clear();
     for (const auto& tipo : tipos)
         TiposPagamento << tipo->Descricao;
-    ComboTipoPagamento = TiposPagamento.isEmpty() ? -1 : 0;
+    ComboTipoPagamento = TipoInicial(tipos);
     if (FormaPagamentoDAV <= 0)
         return;
     QSqlQuery consulta =
@@ -615,6 +631,8 @@ void TFEfetuaPagamento::Fechar(int resultado) {
     m_fechada = true;
     if (Finalizada()) {
         TFFechaEfetuaPagamento gaveta;
+        gaveta.TotalRecebido = labelTotalRecebido;
+        gaveta.Troco = labelTroco;
         gaveta.FormShow();
         GetInteracao().AbreTelaModal(gaveta);
     }

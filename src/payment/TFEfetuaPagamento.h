@@ -143,6 +143,9 @@ public:
     // Balance: sums the lines cutting after each addition; refreshes the labels.
     void VerificaSaldoRestante();
 
+    // The type preselected in the list: the first cash type (code 01).
+    static int TipoInicial(const ListaVO<TNfceTipoPagamentoVO>& tipos);
+
     bool Finalizada() const;
     const TTotaisPagamento& TotaisPagamento() const { return m_totais; }
     const ListaVO<TNfeFormaPagamentoVO>& ListaPagamentos() const { return m_pagamentos; }

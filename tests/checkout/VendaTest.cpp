@@ -1,5 +1,6 @@
 #include "CaixaTeste.h"
 
+#include "cash/TFIniciaMovimento.h"
 #include "checkout/VendaChave.h"
 #include "checkout/dialogos/TFDescontoAcrescimo.h"
 #include "checkout/dialogos/TFIdentificaCliente.h"
@@ -46,6 +47,38 @@ TEST_F(VendaNaTela, TelaPadrao) {
     EXPECT_EQ(aberturas, 2);
     EXPECT_EQ(ContaItensGravados(), 0);
     EXPECT_FALSE(GetSessao().VendaAtual);
+}
+
+// The session opened by typing a code at the closed checkout: the header shows it at once.
+TEST_F(VendaNaTela, AberturaPeloCodigoAtualizaOCabecalho) {
+    ambiente.Executa(ambiente.Local(), "DELETE FROM NFCE_MOVIMENTO");
+    GetSessao().PopulaObjetosPrincipais();
+    ASSERT_FALSE(GetSessao().Movimento);
+    GetSessao().StatusCaixa = scFechado;
+    bool abre = false;
+    ambiente.interacao.telas["TFIniciaMovimento"] = [&abre](QObject& t) {
+        auto& abertura = static_cast<TFIniciaMovimento&>(t);
+        if (!abre)
+            return int(Tela::mrCancel);
+        abertura.Login = "gerente";
+        abertura.Senha = "1234";
+        abertura.Confirma();
+        return abertura.ModalResult();
+    };
+    caixa = std::make_unique<TFCaixa>();
+    caixa->TelaPadrao();
+    ASSERT_EQ(caixa->labelMensagens, "CAIXA FECHADO");
+    ASSERT_EQ(caixa->labelOperador, "");
+
+    abre = true;
+    Digita("101");
+    ASSERT_TRUE(GetSessao().Movimento) << ambiente.interacao.Mensagens().join(" | ").toStdString();
+    EXPECT_EQ(caixa->labelMensagens, "CAIXA ABERTO");
+    EXPECT_EQ(caixa->labelCaixa, "001");
+    EXPECT_EQ(caixa->labelOperador, "gerente");
+    Digita("101");
+    EXPECT_EQ(caixa->labelMensagens, "Venda em andamento...");
+    EXPECT_EQ(caixa->labelOperador, "gerente");
 }
 
 TEST_F(VendaNaTela, NumeracaoDasVendas) {
@@ -253,9 +286,55 @@ TEST_F(VendaNaTela, RemocaoDevolveOEstoque) {
     EXPECT_EQ(
         ambiente.Valor(ambiente.Local(), "SELECT QUANTIDADE_ESTOQUE FROM PRODUTO WHERE ID = 13").toDouble(),
         120);
+}
+
+// An emptied sale goes back to the idle screen: its header is not left behind as a
+// sale to issue, and the next item starts a new sale.
+TEST_F(VendaNaTela, VendaEsvaziadaVoltaATelaInicial) {
+    Digita("101");
+    Digita("201");
+    const int id = Venda().Id;
+    ambiente.interacao.respostas = {true, true};
+    for (int vez = 0; vez < 2; ++vez) {
+        caixa->LinhaSelecionada = 0;
+        caixa->ExcluiItemSelecionado();
+    }
+    EXPECT_EQ(GetSessao().StatusCaixa, scAberto);
+    EXPECT_FALSE(GetSessao().VendaAtual);
+    EXPECT_EQ(caixa->labelMensagens, "CAIXA ABERTO");
+    EXPECT_EQ(caixa->edtNumeroNota, "");
+    EXPECT_EQ(caixa->labelTotalGeral, "0,00");
+    EXPECT_EQ(
+        ambiente.Valor(ambiente.Local(), "SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID = ?", {id}).toInt(), 0);
+
+    Digita("101");
+    ASSERT_TRUE(GetSessao().VendaAtual);
+    EXPECT_NE(Venda().Id, id);
     EXPECT_EQ(GetSessao().StatusCaixa, scVendaEmAndamento);
+    EXPECT_EQ(caixa->cdsProd.rowCount(), 1);
+}
+
+// A sale started by the customer alone, closed before any item: told, and back to idle.
+TEST_F(VendaNaTela, EncerrarVendaSemItensVoltaATelaInicial) {
+    Responde<TFIdentificaCliente>([](TFIdentificaCliente& dialogo) {
+        dialogo.editCpfCnpj = "12345678909";
+        dialogo.editNome = "MARIA";
+        return int(Tela::mrOk);
+    });
+    caixa->IdentificaCliente();
+    ASSERT_EQ(GetSessao().StatusCaixa, scVendaEmAndamento);
+    const int id = Venda().Id;
     caixa->IniciaEncerramentoVenda();
     EXPECT_EQ(UltimaMensagem(), "A venda não contém itens.");
+    EXPECT_EQ(GetSessao().StatusCaixa, scAberto);
+    EXPECT_EQ(caixa->LabelCliente, "Consumidor Final");
+    EXPECT_EQ(
+        ambiente.Valor(ambiente.Local(), "SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID = ?", {id}).toInt(), 0);
+    EXPECT_EQ(
+        ambiente
+            .Valor(ambiente.Local(), "SELECT COUNT(*) FROM NFE_DESTINATARIO WHERE ID_NFE_CABECALHO = ?", {id})
+            .toInt(),
+        0);
 }
 
 TEST_F(VendaNaTela, AcimaDeTresMilExigeOCliente) {

@@ -344,6 +344,36 @@ TEST_F(ComandosTeste, SenhaDiariaCertaApagaOsCadastros) {
     EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Dados apagados com sucesso");
 }
 
+// The settings open only after the day's administrator password, asked once, from
+// Ctrl+D as from the administrator menu.
+TEST_F(ComandosTeste, ConfiguracoesSoComASenhaDiaria) {
+    FDataModule().SenhaADM = "ADM503";
+    int configuracoes = 0;
+    ambiente.interacao.telas["TFrmConfiguracoes"] = [&configuracoes](QObject&) {
+        ++configuracoes;
+        return int(Tela::mrCancel);
+    };
+    caixa.HabilitaControlesVenda(true);
+    const auto porCtrlD = [this] { Comandos().TeclaPressionada(Qt::Key_D, Qt::ControlModifier); };
+    const auto peloMenu = [this] {
+        Comandos().MenuAdministrador(ComandosCaixa::EntradaAdministrador::ConfiguracoesPDV);
+    };
+    for (const auto& abre : {std::function<void()>(porCtrlD), std::function<void()>(peloMenu)}) {
+        ambiente.interacao.telasAbertas.clear();
+        for (const std::optional<QString>& senha :
+             {std::optional<QString>("adm504"), std::optional<QString>(""), std::optional<QString>()}) {
+            RespondeSenhaDiaria(senha);
+            abre();
+        }
+        EXPECT_EQ(configuracoes, 0);
+        RespondeSenhaDiaria("adm503");
+        abre();
+        EXPECT_EQ(configuracoes, 1);
+        EXPECT_EQ(ambiente.interacao.telasAbertas.count("TFSenhaDiaria"), 4);
+        configuracoes = 0;
+    }
+}
+
 TEST_F(ComandosTeste, SenhaDiariaTemNoMaximoVinteCaracteres) {
     TFSenhaDiaria tela;
     tela.DefineSenha(QString(25, 'A'));

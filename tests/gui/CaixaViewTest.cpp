@@ -1,10 +1,12 @@
 #include "checkout/VendaComum.h" // first: see there
 
 #include "AmbienteTeste.h"
+#include "cash/TFLoginGerenteSupervisor.h"
 #include "checkout/ComandosCaixa.h"
 #include "checkout/TFCaixa.h"
 #include "checkout/TFSenhaDiaria.h"
 #include "config/TFDataModule.h"
+#include "config/TParametrosSistema.h"
 #include "gui/checkout/CaixaView.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,11 +97,109 @@ TEST_F(CaixaViewTeste, SelecionarUmaLinhaEscolheOItemARemover) {
     auto* lista = janela.findChild<QTableView*>("gridItens");
     lista->setCurrentIndex(lista->model()->index(0, TItensVenda::DESCRICAO));
     EXPECT_EQ(caixa.LinhaSelecionada, 0);
+    ambiente.interacao.telas["TFLoginGerenteSupervisor"] = [](QObject& t) {
+        auto& login = static_cast<TFLoginGerenteSupervisor&>(t);
+        login.Login = "gerente";
+        login.Senha = "1234";
+        login.Confirma();
+        return login.ModalResult();
+    };
     ambiente.interacao.respostas = {true};
     janela.findChild<QPushButton*>("botaoRemoverItem")->click();
     ASSERT_EQ(lista->model()->rowCount(), 1);
     EXPECT_EQ(caixa.cdsProd.Item(0).CODIGO, "201");
     EXPECT_EQ(caixa.cdsProd.Item(0).SEQ, "001");
+}
+
+// The sale screen's keys reach its key table through the code line, which always has
+// the focus, before the line's own editing keys (Ctrl+D deletes a character there).
+TEST_F(CaixaViewTeste, TeclasDaTelaVencemAsDaLinhaDeCodigo) {
+    CaixaView janela(caixa);
+    janela.show();
+    auto* codigo = janela.findChild<QLineEdit*>("editCodigo");
+    FDataModule().SenhaADM = "ADM503";
+    ambiente.interacao.telas["TFSenhaDiaria"] = [](QObject&) { return int(Tela::mrCancel); };
+    ParametrosSistema().UsaGaveta = "SIM";
+    ParametrosSistema().PortaGaveta = ambiente.Pasta() + "sem/pasta/gaveta";
+    struct Caso {
+        int tecla;
+        Qt::KeyboardModifiers modificadores;
+        QString efeito; // the screen opened or the message shown
+    } casos[] = {
+        {Qt::Key_D, Qt::ControlModifier, "TFSenhaDiaria"},
+        {Qt::Key_G, Qt::ControlModifier, "mensagem"},
+        {Qt::Key_F5, Qt::NoModifier, "Não existe venda em andamento."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.efeito.toStdString());
+        ambiente.interacao.telasAbertas.clear();
+        const int mensagens = int(ambiente.interacao.Mensagens().size());
+        codigo->setFocus();
+        codigo->setText("123");
+        caixa.editCodigo = "123";
+        codigo->setCursorPosition(1);
+        QTest::keyClick(codigo, Qt::Key(c.tecla), c.modificadores);
+        EXPECT_EQ(codigo->text(), "123");
+        if (c.efeito.startsWith("TF"))
+            EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList{c.efeito});
+        else if (c.efeito == "mensagem")
+            EXPECT_GT(ambiente.interacao.Mensagens().size(), mensagens);
+        else
+            EXPECT_EQ(ambiente.interacao.UltimaMensagem(), c.efeito);
+    }
+}
+
+// A refused code stays in the line selected: the next scan replaces it.
+TEST_F(CaixaViewTeste, CodigoRecusadoFicaSelecionado) {
+    CaixaView janela(caixa);
+    janela.show();
+    auto* codigo = janela.findChild<QLineEdit*>("editCodigo");
+    codigo->setFocus();
+    QTest::keyClicks(codigo, "2000123");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Código não encontrado.");
+    EXPECT_EQ(codigo->text(), "2000123");
+    QTest::keyClicks(codigo, "101");
+    EXPECT_EQ(codigo->text(), "101");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_EQ(caixa.cdsProd.rowCount(), 1);
+}
+
+// With the code line empty, the arrows choose the item and Del removes it (guarded
+// by the right F8, as the remove button); with a code typed Del edits the code.
+TEST_F(CaixaViewTeste, RemoveItemPeloTeclado) {
+    CaixaView janela(caixa);
+    janela.show();
+    auto* codigo = janela.findChild<QLineEdit*>("editCodigo");
+    codigo->setFocus();
+    for (const char* produto : {"101", "201", "401"}) {
+        QTest::keyClicks(codigo, produto);
+        QTest::keyClick(codigo, Qt::Key_Return);
+    }
+    ASSERT_EQ(caixa.cdsProd.rowCount(), 3);
+    ambiente.interacao.telas["TFLoginGerenteSupervisor"] = [](QObject& t) {
+        auto& login = static_cast<TFLoginGerenteSupervisor&>(t);
+        login.Login = "gerente";
+        login.Senha = "1234";
+        login.Confirma();
+        return login.ModalResult();
+    };
+    QTest::keyClick(codigo, Qt::Key_Up);
+    QTest::keyClick(codigo, Qt::Key_Up);
+    QTest::keyClick(codigo, Qt::Key_Up); // stays on the first row
+    EXPECT_EQ(janela.findChild<QTableView*>("gridItens")->currentIndex().row(), 0);
+    QTest::keyClick(codigo, Qt::Key_Down);
+    ambiente.interacao.respostas = {true};
+    QTest::keyClick(codigo, Qt::Key_Delete);
+    ASSERT_EQ(caixa.cdsProd.rowCount(), 2);
+    EXPECT_EQ(caixa.cdsProd.Item(0).CODIGO, "101");
+    EXPECT_EQ(caixa.cdsProd.Item(1).CODIGO, "401");
+
+    QTest::keyClicks(codigo, "12");
+    QTest::keyClick(codigo, Qt::Key_Home);
+    QTest::keyClick(codigo, Qt::Key_Delete);
+    EXPECT_EQ(codigo->text(), "2");
+    EXPECT_EQ(caixa.cdsProd.rowCount(), 2);
 }
 
 TEST_F(CaixaViewTeste, RodapeDataComemorativaIntegracaoEMenuDoAdministrador) {

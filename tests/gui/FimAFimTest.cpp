@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -398,8 +399,10 @@ protected:
 // ------------------------------------------------------------------ the scenario
 
 TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
-    QString avisoAbertura, caixaAberto, statusSAT, totalVenda1, trocoVenda1, totalVenda2, pedidoContagem,
-        avisoFechamento, pergunta;
+    QString avisoAbertura, caixaAberto, statusSAT, totalVenda1, trocoVenda1, trocoNaGaveta, totalVenda2,
+        pedidoContagem, avisoFechamento, pergunta;
+    QStringList valoresCobertos;
+    QRect janelaVenda;
     int itensVenda1 = 0, achadosNaPesquisa = 0;
 
     Roteiro roteiro({
@@ -441,6 +444,8 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
          [&](QWidget& caixa) {
              Codigo(caixa, EtiquetaDePeso("123", 500)); // COMIDA POR QUILO 0,500 x 69,90
              itensVenda1 = Linhas(caixa, "gridItens");
+             QApplication::processEvents();
+             janelaVenda = caixa.frameGeometry();
              Tecla(caixa, Qt::Key_F10);
          }},
         {"TFDescontoAcrescimo",
@@ -456,8 +461,17 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
         {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "DINHEIRO", "100,00"); }},
         {"TFFechaEfetuaPagamento",
          [&](QWidget& gaveta) {
-             if (QWidget* pagamento = JanelaAberta("TFEfetuaPagamento"))
+             if (QWidget* pagamento = JanelaAberta("TFEfetuaPagamento")) {
                  trocoVenda1 = Texto(*pagamento, "labelTroco");
+                 // the notice leaves the amounts of the payment screen in view
+                 for (const char* valor : {"labelTotalRecebido", "labelAindaFalta", "labelTroco"}) {
+                     QWidget& rotulo = Controle(*pagamento, valor);
+                     if (gaveta.frameGeometry().intersects(
+                             QRect(rotulo.mapToGlobal(QPoint(0, 0)), rotulo.size())))
+                         valoresCobertos << valor;
+                 }
+             }
+             trocoNaGaveta = Texto(gaveta, "labelValoresGaveta");
              Tecla(gaveta, Qt::Key_Return);
          }},
 
@@ -525,6 +539,13 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
     EXPECT_EQ(itensVenda1, 4);
     EXPECT_EQ(totalVenda1, "79,15");
     EXPECT_EQ(trocoVenda1, "20,85");
+    EXPECT_TRUE(trocoNaGaveta.contains("Troco: 20,85")) << trocoNaGaveta.toStdString();
+    EXPECT_EQ(valoresCobertos, QStringList());
+    // the program runs on a 1366×768 screen (see tests/CMakeLists.txt): the window of
+    // the sale with its items fits the screen's free area
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(janelaVenda))
+        << janelaVenda.width() << "x" << janelaVenda.height();
     EXPECT_EQ(totalVenda2, "59,70");
     EXPECT_EQ(pedidoContagem, "Informe o Valor em caixa");
     EXPECT_EQ(avisoFechamento, "Movimento encerrado com sucesso.");

@@ -1,18 +1,21 @@
 #include "AmbienteTeste.h"
 
-#include "payment/TFEfetuaPagamento.h"
-#include "persistence/TSessaoUsuario.h"
-#include "persistence/controller/TVendaController.h"
 #include "gui/payment/EfetuaPagamentoView.h"
 #include "gui/payment/FechaEfetuaPagamentoView.h"
+#include "payment/TFEfetuaPagamento.h"
 #include "payment/TFFechaEfetuaPagamento.h"
+#include "persistence/TSessaoUsuario.h"
+#include "persistence/controller/TVendaController.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -65,18 +68,72 @@ TEST_F(PagamentoView, MostraValoresEPergunta) {
     EXPECT_EQ(tela.ModalResult(), Tela::mrNone);
 }
 
-TEST_F(PagamentoView, JanelaDaGavetaPiscaEFecha) {
+// "Valor Pago" comes selected: what the cashier types replaces the amount offered.
+TEST_F(PagamentoView, ValorPagoDigitadoSubstituiOSugerido) {
+    TFEfetuaPagamento tela;
+    tela.FormShow();
+    EfetuaPagamentoView view(tela);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    auto* tipos = view.findChild<QComboBox*>("ComboTipoPagamento");
+    EXPECT_EQ(tipos->currentText(), "DINHEIRO");
+    auto* valor = view.findChild<QLineEdit*>("EditValorPago");
+    Tecla(tipos, Qt::Key_Return);
+    ASSERT_TRUE(valor->hasFocus());
+    Digita(valor, "30,00");
+    EXPECT_EQ(valor->text(), "30,00");
+    EXPECT_EQ(tela.EditValorPago, "30,00");
+    Tecla(valor, Qt::Key_Return);
+    auto* sim = view.findChild<QPushButton*>("botaoSim");
+    ASSERT_TRUE(sim->hasFocus());
+    // back in "Valor Pago" after "Nao (Esc)" and the type list, the amount is selected again
+    Tecla(&view, Qt::Key_Escape);
+    Tecla(tipos, Qt::Key_Return);
+    ASSERT_TRUE(valor->hasFocus());
+    Digita(valor, "25,00");
+    EXPECT_EQ(valor->text(), "25,00");
+}
+
+// The drawer notice blinks in the program's visual style, repeats the amount received
+// and the change, and leaves the payment screen's amounts in view.
+TEST_F(PagamentoView, JanelaDaGavetaPiscaMostraOTrocoESaiDaFrente) {
+    QFile estilo(":/recursos/estilos/AmethystKamri.qss");
+    ASSERT_TRUE(estilo.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(estilo.readAll()));
+    TFEfetuaPagamento pagamento;
+    pagamento.FormShow();
+    EfetuaPagamentoView janelaPagamento(pagamento);
+    janelaPagamento.show();
+
     TFFechaEfetuaPagamento tela;
-    FechaEfetuaPagamentoView view(tela);
+    tela.TotalRecebido = "10,00";
+    tela.Troco = "3,50";
+    FechaEfetuaPagamentoView view(tela, &janelaPagamento);
+    view.show();
+    QCoreApplication::processEvents();
     auto* painel = view.findChild<QLabel*>("Panel1");
     EXPECT_EQ(painel->text(), "Enter ou ESC para continuar");
-    const QColor antes = painel->palette().color(QPalette::Window);
+    const QString valores = view.findChild<QLabel*>("labelValoresGaveta")->text();
+    EXPECT_TRUE(valores.contains("Troco: 3,50")) << valores.toStdString();
+    EXPECT_TRUE(valores.contains("Total Recebido: 10,00")) << valores.toStdString();
+
+    const auto fundo = [painel] { return painel->grab().toImage().pixelColor(2, 2); };
+    const QColor antes = fundo();
+    EXPECT_EQ(antes, tela.CorFundo);
     tela.Pisca();
-    EXPECT_NE(painel->palette().color(QPalette::Window), antes);
+    EXPECT_EQ(fundo(), tela.CorFundo);
+    EXPECT_NE(fundo(), antes);
     tela.Pisca();
-    EXPECT_EQ(painel->palette().color(QPalette::Window), antes);
+    EXPECT_EQ(fundo(), antes);
+
+    for (const char* nome : {"labelTotalRecebido", "labelAindaFalta", "labelTroco"}) {
+        QWidget* valor = janelaPagamento.findChild<QLabel*>(nome);
+        const QRect onde(valor->mapToGlobal(QPoint(0, 0)), valor->size());
+        EXPECT_FALSE(view.frameGeometry().intersects(onde)) << nome;
+    }
     Tecla(&view, Qt::Key_Return);
     EXPECT_EQ(tela.ModalResult(), Tela::mrOk);
+    qApp->setStyleSheet({});
 }
 
 } // namespace

@@ -18,7 +18,7 @@ TEST_F(EfetuaPagamento, MostraTotaisVendedoresETipos) {
     EXPECT_EQ(tela->Vendedores, (QStringList{"NAO IDENTIFICADO", "caixa", "gerente"}));
     EXPECT_EQ(tela->IdsVendedores, (QList<int>{0, 2, 1}));
     EXPECT_EQ(tela->TiposPagamento.first(), "A PRAZO");
-    EXPECT_EQ(tela->ComboTipoPagamento, 0);
+    EXPECT_EQ(tela->TiposPagamento.value(tela->ComboTipoPagamento), "DINHEIRO");
     EXPECT_EQ(tela->Foco(), "ComboTipoPagamento");
     EXPECT_TRUE(tela->PodeFechar());
 }
@@ -26,11 +26,38 @@ TEST_F(EfetuaPagamento, MostraTotaisVendedoresETipos) {
 TEST_F(EfetuaPagamento, FormaDePagamentoDaPreVenda) {
     IniciaVenda(10);
     for (const auto& [forma, esperado] :
-         std::vector<std::pair<int, QString>>{{17, "PIX"}, {999, "A PRAZO"}}) {
+         std::vector<std::pair<int, QString>>{{17, "PIX"}, {999, "DINHEIRO"}}) {
         TFEfetuaPagamento tela;
         tela.FormaPagamentoDAV = forma;
         tela.FormShow();
         EXPECT_EQ(tela.TiposPagamento.value(tela.ComboTipoPagamento), esperado) << forma;
+    }
+}
+
+// Without a cash type (code 01) the first type that neither goes on the customer's
+// account nor runs a card transaction comes preselected; the account type never does.
+TEST(TipoInicialDoPagamento, PrimeiroTipoAVista) {
+    struct Tipo {
+        const char* codigo;
+        const char* parcelas;
+        const char* tef;
+    };
+    const std::vector<std::pair<std::vector<Tipo>, int>> casos = {
+        {{{"05", "S", "N"}, {"02", "N", "N"}, {"01 ", "N", "N"}}, 2},
+        {{{"05", "S", "N"}, {"03", "N", "S"}, {"17", "N", "N"}}, 2},
+        {{{"05", "S", "N"}, {"03", "N", "S"}}, 0},
+        {{}, -1},
+    };
+    for (const auto& [tipos, esperado] : casos) {
+        ListaVO<TNfceTipoPagamentoVO> lista;
+        for (const Tipo& t : tipos) {
+            auto tipo = std::make_unique<TNfceTipoPagamentoVO>();
+            tipo->Codigo = t.codigo;
+            tipo->GeraParcelas = t.parcelas;
+            tipo->Tef = t.tef;
+            lista.Adiciona(std::move(tipo));
+        }
+        EXPECT_EQ(TFEfetuaPagamento::TipoInicial(lista), esperado) << tipos.size();
     }
 }
 

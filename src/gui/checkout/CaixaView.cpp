@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -73,6 +74,8 @@ QPixmap ImagemDoProduto(const QByteArray& imagem, const QSize& tamanho) {
 CaixaView::CaixaView(TFCaixa& tela, QWidget* pai) : QDialog(pai), m_tela(tela) {
     setObjectName("TFCaixa");
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4);
+    layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(CriaCabecalho());
 
     auto* centro = new QHBoxLayout;
@@ -84,13 +87,33 @@ CaixaView::CaixaView(TFCaixa& tela, QWidget* pai) : QDialog(pai), m_tela(tela) {
     layout->addWidget(CriaBotoes());
     layout->addWidget(CriaRodape());
 
+    QLineEdit* codigo = m_campos.value("editCodigo");
+    // The code line always has the focus; the screen's keys come before its own editing
+    // keys (Ctrl+D would delete a character, Ctrl+B move the cursor).
+    codigo->installEventFilter(this);
+    connect(&m_tela, &TFCaixa::SelecionaCodigo, codigo, [codigo] {
+        codigo->setFocus();
+        codigo->selectAll();
+    });
     connect(&m_tela, &Tela::Alterada, this, &CaixaView::Atualiza);
     Atualiza();
-    if (!qEnvironmentVariableIsSet("PDV_JANELA"))
+    if (!qEnvironmentVariableIsSet("PDV_JANELA")) {
+        // the whole screen from its corner, not centred as a dialog of its own size
+        if (screen())
+            setGeometry(screen()->geometry());
         setWindowState(windowState() | Qt::WindowFullScreen);
-    else
-        resize(1280, 800);
-    m_campos.value("editCodigo")->setFocus();
+    } else
+        resize(TamanhoJanela(screen() ? screen()->availableGeometry().size() : QSize()));
+    codigo->setFocus();
+}
+
+// The window of --janela: 1280×800, or less on a smaller screen, leaving room for the
+// window's title bar and borders inside the screen's free area.
+QSize CaixaView::TamanhoJanela(const QSize& tela) {
+    const QSize padrao(1280, 800);
+    if (!tela.isValid())
+        return padrao;
+    return padrao.boundedTo(tela - QSize(16, 48));
 }
 
 QLabel* CaixaView::Rotulo(const char* propriedade, const QString& estilo) {
@@ -159,8 +182,15 @@ QWidget* CaixaView::CriaLista() {
     auto* cabecalho = m_itens->horizontalHeader();
     for (int posicao = 0; posicao < int(std::size(visiveis)); ++posicao)
         cabecalho->moveSection(cabecalho->visualIndex(visiveis[posicao]), posicao);
+    // the numbers take the width they need and the description the rest: the list fits
+    // its place without a horizontal scroll bar
+    for (int coluna : {TItensVenda::SEQ, TItensVenda::CODIGO, TItensVenda::QTDE, TItensVenda::UN,
+                       TItensVenda::VALOR, TItensVenda::TOTAL})
+        cabecalho->setSectionResizeMode(coluna, QHeaderView::ResizeToContents);
     cabecalho->setSectionResizeMode(TItensVenda::DESCRICAO, QHeaderView::Stretch);
+    cabecalho->setSectionResizeMode(TItensVenda::IMG, QHeaderView::Fixed);
     m_itens->setColumnWidth(TItensVenda::IMG, 52);
+    m_itens->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_itens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
                 m_tela.LinhaSelecionada = atual.row();
@@ -170,10 +200,10 @@ QWidget* CaixaView::CriaLista() {
     connect(&m_tela.cdsProd, &QAbstractItemModel::rowsRemoved, this, [this] { MostraLinhaAtual(); });
     connect(&m_tela.cdsProd, &QAbstractItemModel::modelReset, this, [this] { MostraLinhaAtual(); });
     l->addWidget(m_itens, 1);
-    m_remove = new QPushButton("Remover item", painel);
+    m_remove = new QPushButton("Remover item (Del)", painel);
     m_remove->setObjectName("botaoRemoverItem");
     m_remove->setFocusPolicy(Qt::NoFocus);
-    connect(m_remove, &QPushButton::clicked, &m_tela, [this] { m_tela.ExcluiItemSelecionado(); });
+    connect(m_remove, &QPushButton::clicked, &m_tela, [this] { m_tela.Comandos().RemoveItemSelecionado(); });
     l->addWidget(m_remove, 0, Qt::AlignRight);
     return painel;
 }
@@ -186,23 +216,34 @@ void CaixaView::MostraLinhaAtual() {
     if (linha >= 0 && linha < linhas && m_itens->currentIndex().row() != linha)
         m_itens->setCurrentIndex(m_tela.cdsProd.index(linha, TItensVenda::DESCRICAO));
     m_remove->setVisible(linhas > 0);
-    m_imagem->setVisible(linhas > 0);
-    if (linha >= 0 && linha < linhas)
-        m_imagem->setPixmap(
-            ImagemDoProduto(m_tela.ImagemProduto(m_tela.cdsProd.Item(linha).CODIGO), {220, 220}));
+    m_imagem->setPixmap({});
+    if (linha >= 0 && linha < linhas) {
+        const int lado = qMin(220, qMin(m_imagem->width(), m_imagem->height()));
+        if (lado >= 32)
+            m_imagem->setPixmap(
+                ImagemDoProduto(m_tela.ImagemProduto(m_tela.cdsProd.Item(linha).CODIGO), {lado, lado}));
+    }
 }
 
 QWidget* CaixaView::CriaPainelItem() {
     auto* painel = new QWidget(this);
     painel->setObjectName("painelItem");
     auto* g = new QGridLayout(painel);
+    g->setVerticalSpacing(4);
     int linha = 0;
+    // The picture takes the room the fields leave, up to 220 pixels: it never makes the
+    // window outgrow a small screen.
     m_imagem = new QLabel(painel);
     m_imagem->setObjectName("imagemProduto");
     m_imagem->setAlignment(Qt::AlignCenter);
-    m_imagem->setMinimumSize(220, 220);
+    m_imagem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_imagem->installEventFilter(this);
+    const int linhaImagem = linha;
     g->addWidget(m_imagem, linha++, 0, 1, 2);
-    g->addWidget(Rotulo("labelDescricaoProduto", EstiloDestaque), linha++, 0, 1, 2);
+    QLabel* descricao = Rotulo("labelDescricaoProduto", EstiloDestaque);
+    descricao->setWordWrap(true);
+    descricao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    g->addWidget(descricao, linha++, 0, 1, 2);
     auto* codigo = Campo("editCodigo", true);
     codigo->setAlignment(Qt::AlignLeft);
     codigo->setStyleSheet(EstiloDestaque);
@@ -225,8 +266,11 @@ QWidget* CaixaView::CriaPainelItem() {
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     g->addWidget(total, linha++, 0, 1, 2);
     g->addWidget(Legenda("Razão Social:", painel), linha, 0);
-    g->addWidget(Rotulo("LabelCliente"), linha++, 1);
-    g->setRowStretch(linha, 1);
+    QLabel* cliente = Rotulo("LabelCliente");
+    cliente->setWordWrap(true);
+    cliente->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    g->addWidget(cliente, linha++, 1);
+    g->setRowStretch(linhaImagem, 1);
     return painel;
 }
 
@@ -235,9 +279,22 @@ QWidget* CaixaView::CriaBotoes() {
     painel->setObjectName("painelBotoes");
     auto* l = new QHBoxLayout(painel);
     for (const auto& [legenda, tecla] : ComandosCaixa::BotoesFuncao()) {
-        auto* b = new QPushButton(QString(legenda).replace("\r\n", "\n"), painel);
+        // The caption is a label inside the button, so that it wraps on a narrow screen
+        // instead of pushing the window past the screen's edge.
+        auto* b = new QPushButton(painel);
+        b->setObjectName("botaoFuncao");
+        b->setAccessibleName(legenda);
+        auto* texto = new QLabel(QString(legenda).replace("\r\n", "\n"), b);
+        texto->setObjectName("legendaBotao");
+        texto->setAlignment(Qt::AlignCenter);
+        texto->setWordWrap(true);
+        texto->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* dentro = new QVBoxLayout(b);
+        dentro->setContentsMargins(2, 2, 2, 2);
+        dentro->addWidget(texto);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumHeight(56);
+        b->setMinimumHeight(48);
         connect(b, &QPushButton::clicked, &m_tela,
                 [this, tecla] { m_tela.TeclaPressionada(tecla, Qt::NoModifier); });
         l->addWidget(b);
@@ -250,7 +307,9 @@ QWidget* CaixaView::CriaStatus() {
     auto* painel = new QWidget(this);
     auto* l = new QHBoxLayout(painel);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(Rotulo("labelMensagens", EstiloDestaque), 1);
+    QLabel* mensagens = Rotulo("labelMensagens", EstiloDestaque);
+    mensagens->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->addWidget(mensagens, 1);
     m_textoProgresso = new QLabel(painel);
     m_textoProgresso->setObjectName("labelProgresso");
     l->addWidget(m_textoProgresso);
@@ -276,15 +335,17 @@ QWidget* CaixaView::CriaRodape() {
     auto* painel = new QWidget(this);
     painel->setObjectName("painelRodape");
     auto* l = new QHBoxLayout(painel);
-    l->addWidget(Rotulo("labelComputador"));
-    l->addStretch();
-    l->addWidget(Rotulo("labelDataComemorativa"));
-    l->addStretch();
-    QLabel* integracao = Rotulo("labelIntegracao");
+    l->setContentsMargins(9, 2, 9, 2);
+    // texts of any length share the room left by the clock; they are clipped, never widen the window
+    for (const char* propriedade : {"labelComputador", "labelDataComemorativa", "labelIntegracao"}) {
+        QLabel* rotulo = Rotulo(propriedade);
+        rotulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->addWidget(rotulo, 1);
+    }
+    QLabel* integracao = m_rotulos.value("labelIntegracao");
     integracao->setCursor(Qt::PointingHandCursor);
     integracao->installEventFilter(this);
-    l->addWidget(integracao);
-    l->addStretch();
+
     l->addWidget(Rotulo("labelData"));
     l->addWidget(Rotulo("labelHora"));
     l->addWidget(CriaMenuAdministrador(painel));
@@ -337,6 +398,14 @@ void CaixaView::keyPressEvent(QKeyEvent* evento) {
 }
 
 bool CaixaView::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == m_imagem && evento->type() == QEvent::Resize) {
+        MostraLinhaAtual();
+        return false;
+    }
+    if (objeto == m_campos.value("editCodigo") && evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        return m_tela.TeclaPressionada(tecla->key(), tecla->modifiers());
+    }
     if (objeto == m_rotulos.value("labelIntegracao") && evento->type() == QEvent::MouseButtonRelease) {
         m_tela.Comandos().ClicaIntegracao();
         return true;

@@ -18,6 +18,9 @@ class CaixaView : public QDialog {
 public:
     explicit CaixaView(TFCaixa& tela, QWidget* pai = nullptr);
 
+    // The size of the window of --janela on a screen whose free area is `tela`.
+    static QSize TamanhoJanela(const QSize& tela);
+
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;

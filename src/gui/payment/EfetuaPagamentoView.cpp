@@ -4,6 +4,7 @@
 #include "payment/TEFPagamento.h"
 #include "payment/TFEfetuaPagamento.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -156,6 +157,12 @@ EfetuaPagamentoView::EfetuaPagamentoView(TFEfetuaPagamento& tela, QWidget* pai) 
     connect(nao, &QPushButton::clicked, &m_tela, &TFEfetuaPagamento::botaoNaoClick);
     connect(m_confirmar, &QPushButton::clicked, &m_tela, &TFEfetuaPagamento::Confirma);
     connect(m_cancelar, &QPushButton::clicked, &m_tela, &TFEfetuaPagamento::Cancela);
+    // The control the person moved to counts as the one in focus, so that the screen's
+    // next choice of focus is applied even when it names the control it named before.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+        if (agora && isAncestorOf(agora))
+            m_focoAplicado = agora->objectName();
+    });
     connect(&m_tela, &Tela::Alterada, this, &EfetuaPagamentoView::Atualiza);
     Atualiza();
 }
@@ -207,8 +214,12 @@ void EfetuaPagamentoView::Atualiza() {
         m_grade->selectRow(m_tela.LinhaGrade);
     if (m_tela.Foco() != m_focoAplicado) {
         m_focoAplicado = m_tela.Foco();
-        if (QWidget* foco = findChild<QWidget*>(m_focoAplicado))
+        if (QWidget* foco = findChild<QWidget*>(m_focoAplicado)) {
             foco->setFocus();
+            // an amount offered is replaced by what the cashier types
+            if (auto* campo = qobject_cast<QLineEdit*>(foco))
+                campo->selectAll();
+        }
     }
 }
 
@@ -224,8 +235,10 @@ void EfetuaPagamentoView::keyPressEvent(QKeyEvent* evento) {
             m_tela.EditValorPagoExit();
         else if (foco == m_sim)
             m_tela.botaoSimClick();
-        else if (foco == m_grade)
+        else if (foco == m_grade || foco == m_vendedores)
             m_tipos->setFocus();
+        else if (auto* botao = qobject_cast<QPushButton*>(foco))
+            botao->click();
         else
             focusNextChild();
         return;

@@ -5,7 +5,8 @@
 class QLabel;
 class TFFechaEfetuaPagamento;
 
-// The blinking "close the drawer" panel, bound to TFFechaEfetuaPagamento.
+// The blinking "close the drawer" panel with the amount received and the change,
+// bound to TFFechaEfetuaPagamento.
 class FechaEfetuaPagamentoView : public QDialog {
     Q_OBJECT
 public:
@@ -13,6 +14,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
     void reject() override;
 
@@ -21,4 +23,5 @@ private:
 
     TFFechaEfetuaPagamento& m_tela;
     QLabel* m_painel;
+    QLabel* m_valores;
 };
