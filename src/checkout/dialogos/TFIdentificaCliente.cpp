@@ -12,9 +12,9 @@ TFIdentificaCliente::TFIdentificaCliente(QObject* pai) : TelaConfirmacao(pai) {
 }
 
 void TFIdentificaCliente::SaiCpfCnpj() {
-    const QString documento = editCpfCnpj.trimmed();
-    if (documento.isEmpty())
-        return;
+    const QString documento = editCpfCnpj.trimmed().toUpper();
+    if (documento.isEmpty() || !CaracteresForaDoBanco(documento).isEmpty())
+        return; // no customer has it: Confirma tells the document is invalid
     const std::optional<ClienteDocumento> cliente = ClientePorCpfCnpj(documento);
     if (!cliente)
         return;
@@ -60,7 +60,7 @@ void TFIdentificaCliente::Confirma() {
         PedeFoco("editIDCliente");
         return;
     }
-    editCpfCnpj = editCpfCnpj.trimmed();
+    editCpfCnpj = editCpfCnpj.trimmed().toUpper();
     Fecha(mrOk);
 }
 
