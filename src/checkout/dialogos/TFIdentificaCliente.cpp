@@ -13,8 +13,8 @@ TFIdentificaCliente::TFIdentificaCliente(QObject* pai) : TelaConfirmacao(pai) {
 
 void TFIdentificaCliente::SaiCpfCnpj() {
     const QString documento = editCpfCnpj.trimmed().toUpper();
-    if (documento.isEmpty() || !CaracteresForaDoBanco(documento).isEmpty())
-        return; // no customer has it: Confirma tells the document is invalid
+    if (documento.isEmpty())
+        return;
     const std::optional<ClienteDocumento> cliente = ClientePorCpfCnpj(documento);
     if (!cliente)
         return;
