@@ -101,25 +101,19 @@ void TFConfigConexao::TestaFirebird(int i) {
     TFDataModuleConexao& dm = FDataModuleConexao();
     QSqlDatabase banco = i == AbaLocal ? dm.Conexao() : dm.ConexaoBalcao();
     banco.close();
-    const LocalBanco local = LocalDaAba(m_abas[i]);
     const QString senha = dm.SenhaBanco();
-    ArquivoConexao arquivo(ArquivoFirebird(i));
-    arquivo.DefineLinhas(ParametrosFirebird(local, senha, false));
-    arquivo.Salva();
-    BancoFirebird::Atribui(banco, local, senha);
+    BancoFirebird::Atribui(banco, LocalDaAba(m_abas[i]), senha);
     AbreConexao(banco);
 }
 
 void TFConfigConexao::TestaMySQL(int i) {
-    ArquivoConexao arquivo(ArquivoMySQL(i));
-    arquivo.DefineValor("HostName=", m_abas[i].Servidor.trimmed());
-    arquivo.DefineValor("Database=", m_abas[i].BancoDados.trimmed());
+    const ArquivoConexao arquivo(ArquivoMySQL(i));
     const QString nome = QString("MySQLConnection%1").arg(i);
     QSqlDatabase banco = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false)
                                                       : QSqlDatabase::addDatabase("QMYSQL", nome);
     banco.close();
-    banco.setHostName(arquivo.Valor("HostName="));
-    banco.setDatabaseName(arquivo.Valor("Database="));
+    banco.setHostName(m_abas[i].Servidor.trimmed());
+    banco.setDatabaseName(m_abas[i].BancoDados.trimmed());
     banco.setUserName(arquivo.Valor("User_Name="));
     banco.setPassword(Segredo::Decifra(arquivo.Valor("Password=")));
     if (!banco.isValid() || !banco.open())
@@ -153,7 +147,11 @@ void TFConfigConexao::Salva(int i) {
         return;
     }
     ArquivoConexao arquivo(ArquivoFirebird(i));
-    arquivo.DefineValor("Database=", LocalDaAba(aba).Texto());
+    const LocalBanco local = LocalDaAba(aba);
+    if (!arquivo.Existe())
+        arquivo.DefineLinhas(ParametrosFirebird(local, QString(), false));
+    else
+        arquivo.DefineValor("Database=", local.Texto());
     arquivo.Salva();
 }
 

@@ -7,8 +7,9 @@
 
 // The connection settings screen: one tab for the local database (0) and one for
 // the back office (1), each with its engine, connection type, server and
-// database; "Testar Conexão" writes the tab's file and opens the connection,
-// "&Confirma (F12)" saves both files, "Ca&ncela (ESC)" leaves them as they are.
+// database; "Testar Conexão" only opens the connection with what the tab shows,
+// "&Confirma (F12)" saves both files (each written whole, then renamed over the
+// old one), "Ca&ncela (ESC)" leaves them as they are.
 // "Local" is the embedded engine on this machine: the file gets the bare path.
 class TFConfigConexao : public TelaConfirmacao {
     Q_OBJECT

@@ -67,23 +67,44 @@ TEST_F(TesteConfigConexao, AbreComOsArquivosEPadroes) {
     EXPECT_EQ(tela.aba(0).Servidor, "localhost");
 }
 
-TEST_F(TesteConfigConexao, TestarConexaoGravaOArquivoSemASenha) {
+// Testing only tries the connection: a good file survives a failed test and a cancel.
+TEST_F(TesteConfigConexao, TestarConexaoNaoGravaNada) {
+    const QByteArray local = Le(Arquivo(ArquivoConexao::FirebirdLocal));
+    const QByteArray balcao = Le(Arquivo(ArquivoConexao::FirebirdBalcao));
     tela.FormShow();
     EXPECT_TRUE(tela.TestarConexao(TFConfigConexao::AbaLocal));
     EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "Conexão realizada com sucesso!");
     EXPECT_EQ(ambiente.interacao.janelas.back().titulo, "Informação do Sistema");
     EXPECT_TRUE(tela.ConfirmaHabilitado());
-    EXPECT_TRUE(FDataModuleConexao().Conexao().isOpen());
-    const QByteArray arquivo = Le(Arquivo(ArquivoConexao::FirebirdLocal));
-    EXPECT_TRUE(
-        arquivo.startsWith("DriverName=Firebird\nHostName=\nDatabase=" + ambiente.CaminhoLocal().toUtf8()));
-    EXPECT_FALSE(arquivo.contains("Password"));
-    EXPECT_FALSE(arquivo.contains("plumbfern"));
 
+    tela.DefineBancoDados(TFConfigConexao::AbaLocal, "/nao/existe/SAT.FDB");
+    EXPECT_FALSE(tela.TestarConexao(TFConfigConexao::AbaLocal));
     tela.DefineBancoDados(TFConfigConexao::AbaBalcao, "/nao/existe/TALVORA.FDB");
     EXPECT_FALSE(tela.TestarConexao(TFConfigConexao::AbaBalcao));
     EXPECT_TRUE(ambiente.interacao.UltimaMensagem().startsWith("Falha na Conexão!"));
     EXPECT_TRUE(ambiente.interacao.janelas.back().tituloVermelho);
+    EXPECT_TRUE(tela.TeclaPressionada(Qt::Key_Escape, Qt::NoModifier));
+
+    EXPECT_EQ(Le(Arquivo(ArquivoConexao::FirebirdLocal)), local);
+    EXPECT_EQ(Le(Arquivo(ArquivoConexao::FirebirdBalcao)), balcao);
+    EXPECT_FALSE(QFile::exists(Arquivo("Conexao.ini")));
+}
+
+// With no file yet, "Confirma" writes the whole parameter list, without the password.
+TEST_F(TesteConfigConexao, ConfirmaCriaOArquivoCompletoSemASenha) {
+    QFile::remove(Arquivo(ArquivoConexao::FirebirdLocal));
+    tela.FormShow();
+    tela.DefineBancoDados(TFConfigConexao::AbaLocal, ambiente.CaminhoLocal());
+    ASSERT_TRUE(tela.TestarConexao(TFConfigConexao::AbaLocal));
+    EXPECT_FALSE(QFile::exists(Arquivo(ArquivoConexao::FirebirdLocal)));
+    tela.Confirma();
+    EXPECT_EQ(tela.ModalResult(), Tela::mrOk);
+    const QByteArray arquivo = Le(Arquivo(ArquivoConexao::FirebirdLocal));
+    EXPECT_TRUE(
+        arquivo.startsWith("DriverName=Firebird\nHostName=\nDatabase=" + ambiente.CaminhoLocal().toUtf8()))
+        << arquivo.toStdString();
+    EXPECT_FALSE(arquivo.contains("Password"));
+    EXPECT_FALSE(arquivo.contains("plumbfern"));
 }
 
 TEST_F(TesteConfigConexao, MySQLSemServidorFalhaSemTravar) {
