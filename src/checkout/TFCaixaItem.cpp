@@ -9,6 +9,7 @@
 #include "cash/OperacoesCaixa.h"
 #include "checkout/TFCaixa.h"
 #include "checkout/VendaGravacao.h"
+#include "checkout/dialogos/ApoioDialogos.h"
 #include "checkout/dialogos/TFImportaProduto.h"
 #include "config/BancoFirebird.h"
 #include "config/TFDataModuleConexao.h"
@@ -24,6 +25,12 @@ namespace {
 
 // The widest code the product tables hold.
 constexpr int TamanhoMaximoCodigo = 20;
+
+// A code no product can have (longer than the column, or with characters the database cannot
+// hold) is not looked for: it is simply not found.
+bool CodigoPesquisavel(const QString& codigo) {
+    return codigo.size() <= TamanhoMaximoCodigo && CaracteresForaDoBanco(codigo).isEmpty();
+}
 
 bool SoLetras(const QString& texto) {
     for (const QChar c : texto)
@@ -271,7 +278,7 @@ bool TFCaixa::ConsultaProduto(const QString& codigo, int tipo) {
         ItemEmVenda = std::make_unique<TNfeDetalheVO>();
     ItemEmVenda->ProdutoVO = TProdutoVO();
     m_fiscalItem = FiscalProduto();
-    if (codigo.size() > TamanhoMaximoCodigo)
+    if (!CodigoPesquisavel(codigo))
         return false;
     auto produto = Gravacao().Produto(codigo, tipo, &m_fiscalItem);
     if (!produto)
@@ -300,7 +307,7 @@ void TFCaixa::LocalizaProduto(const QString& textoBusca) {
 // ------------------------------------------------------------------ back office
 
 void TFCaixa::ImportaProdutoRetaguarda(const QString& codigo) {
-    if (codigo.isEmpty() || codigo.size() > TamanhoMaximoCodigo)
+    if (codigo.isEmpty() || !CodigoPesquisavel(codigo))
         return;
     QSqlDatabase local = FDataModuleConexao().Conexao();
     QSqlQuery existe(local);

@@ -124,8 +124,8 @@ QList<Via> Vias(bool offlineNestaEmissao, bool offlineAntes, const QString& vias
     return {Via::Unica};
 }
 
-QString Texto(const NFe& nfe, const Situacao& situacao, const ConfiguracaoExtrato& config, int colunas,
-              bool resumido, Via via) {
+QString Texto(const NFe& nfe, const Situacao& situacao, const ConfiguracaoExtrato& config,
+              ExtratoSAT::Colunas colunas, bool resumido, Via via) {
     QString t = Cabecalho(nfe.emitente, config);
     t += QStringLiteral("<n>DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica</n>\n");
     if (situacao.Cancelada)
@@ -136,12 +136,12 @@ QString Texto(const NFe& nfe, const Situacao& situacao, const ConfiguracaoExtrat
         t += QStringLiteral("<n>EMITIDA EM CONTINGÊNCIA</n>\nPendente de autorização\n");
     t += QStringLiteral("</linha_simples>\n");
     if (!resumido)
-        t += Itens(nfe, config, colunas * 4 / 3);
-    t += Totais(nfe, colunas);
+        t += Itens(nfe, config, colunas.condensada);
+    t += Totais(nfe, colunas.normal);
     if (nfe.icmsTot.vTotTrib && *nfe.icmsTot.vTotTrib > 0)
         t += QStringLiteral("<c>") +
              Linha(QStringLiteral("Informação dos Tributos Totais Incidentes (Lei Federal 12.741/2012) R$"),
-                   Valor(*nfe.icmsTot.vTotTrib), colunas * 4 / 3) +
+                   Valor(*nfe.icmsTot.vTotTrib), colunas.condensada) +
              QStringLiteral("</c></linha_simples>\n");
     const QString chave =
         QString(nfe.infNFeSupl.qrCode).section(QStringLiteral("?p="), 1).section(u'|', 0, 0);
@@ -173,7 +173,8 @@ Relatorio::Documento Documento(const QString& texto, const ConfiguracaoExtrato& 
     static const QRegularExpression qr(QStringLiteral("<qrcode>(.*)</qrcode>"));
     // The paper width is kept in report units (302 for a roll of 80 mm); a small value is
     // an older row that gave it in millimetres.
-    const double larguraMm = config.Largura > 120 ? config.Largura / Relatorio::UnidadesPorMm : config.Largura;
+    const double larguraMm =
+        config.Largura > 120 ? config.Largura / Relatorio::UnidadesPorMm : config.Largura;
     const double util = qMax(10.0, larguraMm - config.Esquerda - config.Direita);
     const double alturaLinha = 3.2;
     Relatorio::Pagina pagina;
@@ -222,7 +223,7 @@ Relatorio::Documento Documento(const QString& texto, const ConfiguracaoExtrato& 
 
 void ImprimirDANFE(const NFe& nfe, const DanfeNFCe::Situacao& situacao, const ConfiguracaoExtrato& config,
                    bool resumido, const QList<DanfeNFCe::Via>& vias) {
-    const int colunas = FDataModule().ACBrPosPrinter1.ColunasFonteNormal();
+    const ExtratoSAT::Colunas colunas = ExtratoSAT::ColunasDoExtrato(config);
     for (DanfeNFCe::Via via : vias) {
         const QString texto = DanfeNFCe::Texto(nfe, situacao, config, colunas, resumido, via);
         if (config.ESCPOS) {

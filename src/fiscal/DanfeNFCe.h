@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fiscal/ConfiguracaoFiscal.h"
+#include "fiscal/ExtratoSAT.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,9 +23,9 @@ struct Situacao {
     bool Cancelada = false;  // reprint of a cancelled note
 };
 
-// `colunas` is the printer's normal-font width; `resumido` leaves the items out.
-QString Texto(const NFe& nfe, const Situacao& situacao, const ConfiguracaoExtrato& config, int colunas,
-              bool resumido, Via via = Via::Unica);
+// `colunas` are the widths of the printer the DANFE goes to; `resumido` leaves the items out.
+QString Texto(const NFe& nfe, const Situacao& situacao, const ConfiguracaoExtrato& config,
+              ExtratoSAT::Colunas colunas, bool resumido, Via via = Via::Unica);
 
 // The report form: the lines of `texto` as text (readable in the PDF) and the QR code as
 // a picture, on one continuous page as wide as the paper.

@@ -146,7 +146,7 @@ QString Totais(const CFe& cfe, int colunas, bool resumido) {
     return texto + QStringLiteral("</linha_simples>");
 }
 
-QString Observacoes(const CFe& cfe, int colunas) {
+QString Observacoes(const CFe& cfe, int colunasCondensada) {
     QString t = QStringLiteral("<c>OBSERVAÇÕES DO CONTRIBUINTE\n");
     const QString cpl =
         QString(cfe.infAdic.infCpl).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
@@ -154,7 +154,7 @@ QString Observacoes(const CFe& cfe, int colunas) {
         t += cpl + u'\n';
     if (cfe.total.vCFeLei12741 > 0)
         t += Linha(QStringLiteral("Valor aproximado dos tributos deste cupom R$"),
-                   Valor(cfe.total.vCFeLei12741), colunas * 4 / 3) +
+                   Valor(cfe.total.vCFeLei12741), colunasCondensada) +
              QStringLiteral("(conforme Lei Fed. 12.741/2012)\n");
     for (const CFe::ObsFisco& obs : cfe.infAdic.obsFisco)
         t += obs.xCampo + QStringLiteral(": ") + obs.xTexto + u'\n';
@@ -168,6 +168,15 @@ QString Rodape(int nserieSAT, const QDate& data, const QTime& hora, const QStrin
            QStringLiteral("</n>\n") + DataHora(data, hora) + QStringLiteral("\n<c>") +
            ExtratoSAT::ChaveEmBlocos(chave) + QStringLiteral("</c>\n<qrcode>") + qrcode +
            QStringLiteral("</qrcode>\n<c>") + MensagemQRCode + QStringLiteral("</c>\n");
+}
+
+// The report form is drawn as an ESC/POS printer with the receipt printer's settings would
+// print it.
+PosPrinter::ImpressoraPos Desenho() {
+    PosPrinter::ImpressoraPos desenho;
+    desenho.Config() = FDataModule().ACBrPosPrinter1.Config();
+    desenho.Config().modelo = PosPrinter::ModeloImpressora::ppEscPosEpson;
+    return desenho;
 }
 
 } // namespace
@@ -199,32 +208,32 @@ QString ChaveEmBlocos(const QString& chave) {
     return blocos.join(u' ');
 }
 
-QString Texto(const CFe& cfe, const ConfiguracaoExtrato& config, int colunas, bool resumido) {
+QString Texto(const CFe& cfe, const ConfiguracaoExtrato& config, Colunas colunas, bool resumido) {
     QString t = Cabecalho(cfe.emitente, &config) + u'\n' +
                 Titulo(cfe.ide.nCFe, cfe.ide.tpAmb == 2, QString()) + u'\n' + Consumidor(cfe.dest) + u'\n';
     if (!resumido) {
         t += QStringLiteral("<c>#|COD|DESC|QTD|UN|VL UN R$|VL ITEM R$</c>\n</linha_simples>\n<c>");
         for (const CFe::Det& d : cfe.det)
-            t += Item(d, config, colunas * 4 / 3);
+            t += Item(d, config, colunas.condensada);
         t += QStringLiteral("</c></linha_simples>\n");
     }
-    t += Totais(cfe, colunas, resumido) + u'\n';
+    t += Totais(cfe, colunas.normal, resumido) + u'\n';
     if (!resumido)
-        t += Observacoes(cfe, colunas) + u'\n';
+        t += Observacoes(cfe, colunas.condensada) + u'\n';
     t += Rodape(cfe.ide.nserieSAT, cfe.ide.dEmi, cfe.ide.hEmi, cfe.Chave(), cfe.DadosQRCode());
     if (!config.Sistema.isEmpty())
         t += QStringLiteral("<c>") + config.Sistema + QStringLiteral("</c>\n");
     return t + QStringLiteral("</corte_total>");
 }
 
-QString TextoCancelamento(const CFe& venda, const CFeCanc& cancelamento, int colunas) {
+QString TextoCancelamento(const CFe& venda, const CFeCanc& cancelamento, Colunas colunas) {
     QString t =
         Cabecalho(cancelamento.emitente.CNPJ.isEmpty() ? venda.emitente : cancelamento.emitente, nullptr) +
         u'\n' + Titulo(cancelamento.ide.nCFe, cancelamento.ide.tpAmb == 2, QStringLiteral("CANCELAMENTO")) +
         u'\n' + QStringLiteral("<n>DADOS DO CUPOM FISCAL ELETRÔNICO CANCELADO</n>\n") +
         Consumidor(cancelamento.dest.CNPJCPF.isEmpty() ? venda.dest : cancelamento.dest) + u'\n';
     t += QStringLiteral("<n>") +
-         Linha(QStringLiteral("TOTAL R$"), Valor(cancelamento.vCFe), colunas).chopped(1) +
+         Linha(QStringLiteral("TOTAL R$"), Valor(cancelamento.vCFe), colunas.normal).chopped(1) +
          QStringLiteral("</n>\n");
     const QDate dataVenda = cancelamento.dEmi.isValid() ? cancelamento.dEmi : venda.ide.dEmi;
     const QTime horaVenda = cancelamento.hEmi.isValid() ? cancelamento.hEmi : venda.ide.hEmi;
@@ -236,12 +245,15 @@ QString TextoCancelamento(const CFe& venda, const CFeCanc& cancelamento, int col
     return t + QStringLiteral("</corte_total>");
 }
 
+Colunas ColunasDoExtrato(const ConfiguracaoExtrato& config) {
+    const auto colunas = [](const PosPrinter::ImpressoraPos& impressora) {
+        return Colunas{impressora.ColunasFonteNormal(), impressora.ColunasFonteCondensada()};
+    };
+    return config.ESCPOS ? colunas(FDataModule().ACBrPosPrinter1) : colunas(Desenho());
+}
+
 Relatorio::Documento Documento(const QString& texto, const ConfiguracaoExtrato& config) {
-    PosPrinter::ConfigImpressoraPos impressora = FDataModule().ACBrPosPrinter1.Config();
-    impressora.modelo = PosPrinter::ModeloImpressora::ppEscPosEpson;
-    PosPrinter::ImpressoraPos desenho;
-    desenho.Config() = impressora;
-    const QImage imagem = desenho.PreVisualizaImagem(texto);
+    const QImage imagem = Desenho().PreVisualizaImagem(texto);
 
     const double larguraMm = config.Largura / Relatorio::UnidadesPorMm;
     const double util = qMax(10.0, larguraMm - config.Esquerda - config.Direita);
@@ -264,18 +276,15 @@ Relatorio::Documento Documento(const QString& texto, const ConfiguracaoExtrato& 
 } // namespace ExtratoSAT
 
 void ImprimirExtrato(const CFe& cfe, const ConfiguracaoExtrato& config) {
-    EnviaExtrato(ExtratoSAT::Texto(cfe, config, FDataModule().ACBrPosPrinter1.ColunasFonteNormal(), false),
-                 config);
+    EnviaExtrato(ExtratoSAT::Texto(cfe, config, ExtratoSAT::ColunasDoExtrato(config), false), config);
 }
 
 void ImprimirExtratoResumido(const CFe& cfe, const ConfiguracaoExtrato& config) {
-    EnviaExtrato(ExtratoSAT::Texto(cfe, config, FDataModule().ACBrPosPrinter1.ColunasFonteNormal(), true),
-                 config);
+    EnviaExtrato(ExtratoSAT::Texto(cfe, config, ExtratoSAT::ColunasDoExtrato(config), true), config);
 }
 
 void ImprimirExtratoCancelamento(const CFe& venda, const CFeCanc& cancelamento,
                                  const ConfiguracaoExtrato& config) {
-    EnviaExtrato(ExtratoSAT::TextoCancelamento(venda, cancelamento,
-                                               FDataModule().ACBrPosPrinter1.ColunasFonteNormal()),
+    EnviaExtrato(ExtratoSAT::TextoCancelamento(venda, cancelamento, ExtratoSAT::ColunasDoExtrato(config)),
                  config);
 }

@@ -14,9 +14,19 @@ class Documento;
 // report of the same lines for a printer queue, a PDF or the preview (report form).
 namespace ExtratoSAT {
 
-// Tagged receipt text; `colunas` is the printer's normal-font width.
-QString Texto(const CFe& cfe, const ConfiguracaoExtrato& config, int colunas, bool resumido);
-QString TextoCancelamento(const CFe& venda, const CFeCanc& cancelamento, int colunas);
+// Characters per line of the printer that prints the receipt, in its normal and in its
+// condensed font.
+struct Colunas {
+    int normal = 48;
+    int condensada = 64;
+};
+// The widths of the printer the receipt goes to with this configuration: the receipt printer
+// for ESC/POS, else the drawing the report form is made of.
+Colunas ColunasDoExtrato(const ConfiguracaoExtrato& config);
+
+// Tagged receipt text.
+QString Texto(const CFe& cfe, const ConfiguracaoExtrato& config, Colunas colunas, bool resumido);
+QString TextoCancelamento(const CFe& venda, const CFeCanc& cancelamento, Colunas colunas);
 
 // The report form of a receipt text, one continuous page as wide as the paper.
 Relatorio::Documento Documento(const QString& texto, const ConfiguracaoExtrato& config);

@@ -14,10 +14,13 @@ TEST(ValidaCPF, DigitosVerificadores) {
 }
 
 TEST(ValidaCNPJ, DigitosVerificadores) {
-    for (const char* valido : {"11222333000181", "11.222.333/0001-81", "45.997.418/0001-53"})
+    for (const char* valido : {"11222333000181", "11.222.333/0001-81", "45.997.418/0001-53", "12ABC34501DE35",
+                               "12.ABC.345/01DE-35", "12abc34501de35", "12aBc34501dE35"})
         EXPECT_TRUE(ValidaCNPJ(valido)) << valido;
-    for (const char* invalido : {"11222333000182", "11.222.333/0001-18", "", "81", "1122233300018",
-                                 "11.222.333/0001-8X", "00000000000000", "11111111111111", "52998224725"})
+    for (const char* invalido :
+         {"11222333000182", "11.222.333/0001-18", "", "81", "1122233300018", "11.222.333/0001-8X",
+          "00000000000000", "11111111111111", "52998224725", "12ABC34501DE36", "12ABC34501DE3F",
+          "12ABC34501DE", "12ABC34501DE355", "12ÁBC34501DE35", "AAAAAAAAAAAAAA"})
         EXPECT_FALSE(ValidaCNPJ(invalido)) << invalido;
 }
 

@@ -160,6 +160,11 @@ TEST(Currency, ArredondaMetadeParaPar) {
         {-2.995, -29950},
         {0.1 + 0.2, 3000},
         {123456789.12345, 1234567891234},
+        {922337203685477.0, 9223372036854770000},
+        {-922337203685477.0, -9223372036854770000},
+        {922337203685477.5, std::numeric_limits<std::int64_t>::max()},
+        {-922337203685477.5, std::numeric_limits<std::int64_t>::min()},
+        {1e15, std::numeric_limits<std::int64_t>::max()},
         {1e300, std::numeric_limits<std::int64_t>::max()},
         {-1e300, std::numeric_limits<std::int64_t>::min()},
     };

@@ -56,6 +56,9 @@ TEST_F(Codigo, LinhasRecusadasNaoMexemNaVenda) {
         {"12 34", "Código não encontrado."},
         {"12345678901234567890", "Código não encontrado."},
         {"123456789012345678901234", "Código não encontrado."},
+        {"12🍕", "Código não encontrado."},
+        {"Ő101", "Código não encontrado."},
+        {"101�", "Código não encontrado."},
         {"0,5*101", "Produto não pode ser vendido com quantidade fracionada."},
     };
     for (const auto& caso : casos) {

@@ -15,13 +15,19 @@ TEST(LeNumerosDAV, RecusaLixoEntreAsBarras) {
         EXPECT_FALSE(LeNumerosDAV(QString::fromUtf8(texto))) << texto;
 }
 
-TEST(CpfCnpjValido, SoDigitosComOsDigitosVerificadores) {
+TEST(CpfCnpjValido, SemMascaraComOsDigitosVerificadores) {
     const struct {
         const char* documento;
         bool valido;
     } casos[] = {
         {"52998224725", true},
         {"11222333000181", true},
+        {"12ABC34501DE35", true},
+        {"12abc34501de35", true},
+        {"12ABC34501DE36", false},
+        {"12ABC34501DE3F", false},
+        {"12.ABC.345/01DE-35", false},
+        {"12ABC34501DE3", false},
         {"52998224724", false},
         {"529.982.247-25", false},
         {"11.222.333/0001-81", false},

@@ -152,7 +152,7 @@ TEST_F(ImportaCliente, IdentificacaoAcheOClientePeloDocumentoEPreencheODestinata
 
 TEST_F(ImportaCliente, IdentificacaoDocumentoDesconhecidoOuMaliciosoNaoPreencheNada) {
     TFIdentificaCliente dialogo;
-    for (const char* documento : {"11144477735", "' OR 1=1 --"}) {
+    for (const char* documento : {"11144477735", "' OR 1=1 --", "\U0001F355", "\u0150", "111\uFFFD"}) {
         dialogo.editCpfCnpj = documento;
         dialogo.SaiCpfCnpj();
         EXPECT_TRUE(dialogo.editIDCliente.isEmpty()) << documento;
@@ -178,4 +178,32 @@ TEST_F(ImportaCliente, IdentificacaoLocalizaPelaPesquisa) {
 
     dialogo.TeclaPressionada(Qt::Key_F11, Qt::NoModifier);
     EXPECT_EQ(ambiente.interacao.telasAbertas.size(), 2);
+}
+
+TEST_F(ImportaCliente, NomeLongoOuCuringaNaPesquisa) {
+    ambiente.Executa(ambiente.Local(), "INSERT INTO CLIENTE (ID, ID_SITUACAO_CLIENTE, NOME, CPF_CNPJ) VALUES "
+                                       "(12, 1, 'CASA_AZUL 10% ME', '')");
+    TFImportaCliente pesquisa;
+    pesquisa.DefineLocaliza("_A");
+    EXPECT_EQ(Nomes(pesquisa), QStringList{"CASA_AZUL 10% ME"});
+    pesquisa.DefineLocaliza("0%");
+    EXPECT_EQ(Nomes(pesquisa), QStringList{"CASA_AZUL 10% ME"});
+    EXPECT_TRUE(ambiente.interacao.janelas.empty());
+    pesquisa.DefineLocaliza(QString(150, 'M'));
+    EXPECT_TRUE(Nomes(pesquisa).isEmpty());
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(),
+              "O texto informado é longo demais: apague 2 caracteres e tente de novo.");
+}
+
+TEST_F(ImportaCliente, IdentificacaoPorCnpjComLetras) {
+    ambiente.Executa(ambiente.Local(), "INSERT INTO CLIENTE (ID, ID_SITUACAO_CLIENTE, NOME, CPF_CNPJ) VALUES "
+                                       "(13, 1, 'EMPRESA NOVA SA', '12ABC34501DE35')");
+    TFIdentificaCliente dialogo;
+    dialogo.editCpfCnpj = "12abc34501de35";
+    dialogo.SaiCpfCnpj();
+    EXPECT_EQ(dialogo.editIDCliente, "13");
+    EXPECT_EQ(dialogo.editNome, "EMPRESA NOVA SA");
+    dialogo.Confirma();
+    EXPECT_EQ(dialogo.ModalResult(), Tela::mrOk);
+    EXPECT_EQ(dialogo.editCpfCnpj, "12ABC34501DE35");
 }

@@ -143,3 +143,66 @@ TEST_F(ImportaProduto, LinhasListradasNaCorDaGradeDasConfiguracoes) {
     EXPECT_FALSE(CorWindows("clBtnFace").isValid());
     EXPECT_FALSE(CorWindows(-16777201).isValid());
 }
+
+// A text longer than the column or with characters the database cannot hold finds nothing and
+// is told in Portuguese; the engine's own text never reaches the operator.
+TEST_F(ImportaProduto, TextoQueOBancoNaoGuardaEhExplicadoEmPortugues) {
+    const QString longo = "O texto informado é longo demais: apague %1 e tente de novo.";
+    const QString caracteres = "O texto informado tem caracteres que o banco de dados não aceita (%1), como "
+                               "emojis, letras de outros alfabetos ou símbolos: apague-os e tente de novo.";
+    struct Caso {
+        int tipo;
+        QString texto;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {TFImportaProduto::Codigo, QString(24, '7'), longo.arg("4 caracteres")},
+        {TFImportaProduto::QualquerParte, QString(149, 'A'), longo.arg("1 caractere")},
+        {TFImportaProduto::InicioDescricao, QString(151, 'A'), longo.arg("2 caracteres")},
+        {TFImportaProduto::QualquerParte, QString::fromUtf8("PIZZA \U0001F355"),
+         caracteres.arg("\U0001F355")},
+        {TFImportaProduto::InicioDescricao, QString::fromUtf8("ÁGUA Ő"), caracteres.arg("Ő")},
+        {TFImportaProduto::Codigo, QString::fromUtf8("789\uFFFD"), caracteres.arg("\uFFFD")},
+    };
+    dialogo.FormShow();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        ambiente.interacao.janelas.clear();
+        Pesquisa(caso.tipo, caso.texto);
+        EXPECT_EQ(dialogo.Grade.rowCount(), 0);
+        EXPECT_EQ(ambiente.interacao.UltimaMensagem(), caso.mensagem);
+    }
+    Pesquisa(TFImportaProduto::QualquerParte, QString(148, 'A')); // the longest that fits: no message
+    EXPECT_EQ(dialogo.Grade.rowCount(), 0);
+    EXPECT_EQ(ambiente.interacao.janelas.size(), 1u);
+    Pesquisa(TFImportaProduto::QualquerParte, "LATA");
+    EXPECT_EQ(dialogo.Grade.rowCount(), 2);
+}
+
+// "%" and "_" typed in a search are the characters themselves, not wildcards.
+TEST_F(ImportaProduto, CuringasDigitadosValemComoTexto) {
+    ambiente.Executa(ambiente.Local(), "INSERT INTO PRODUTO (ID, GTIN, NOME, VALOR_VENDA) VALUES "
+                                       "(902, '902', 'SUCO 100% LARANJA', 1)");
+    ambiente.Executa(ambiente.Local(), "INSERT INTO PRODUTO (ID, GTIN, NOME, VALOR_VENDA) VALUES "
+                                       "(903, '903', 'COPO_GRANDE \\ 500ML', 1)");
+    dialogo.FormShow();
+    const struct {
+        int tipo;
+        const char* texto;
+        QStringList nomes;
+    } casos[] = {
+        {TFImportaProduto::QualquerParte, "%", {"SUCO 100% LARANJA"}},
+        {TFImportaProduto::QualquerParte, "0% L", {"SUCO 100% LARANJA"}},
+        {TFImportaProduto::QualquerParte, "_", {"COPO_GRANDE \\ 500ML"}},
+        {TFImportaProduto::QualquerParte, "\\", {"COPO_GRANDE \\ 500ML"}},
+        {TFImportaProduto::InicioDescricao, "COPO_", {"COPO_GRANDE \\ 500ML"}},
+        {TFImportaProduto::InicioDescricao, "_", {}},
+        {TFImportaProduto::InicioDescricao, "%LATA", {}},
+        {TFImportaProduto::QualquerParte, "P_ZZA", {}},
+    };
+    for (const auto& caso : casos) {
+        Pesquisa(caso.tipo, caso.texto);
+        EXPECT_EQ(Nomes(), caso.nomes) << caso.texto;
+    }
+    EXPECT_TRUE(ambiente.interacao.janelas.empty());
+}

@@ -92,7 +92,7 @@ TEST_F(DanfeNFCe_, ContingenciaCanceladaEResumida) {
     situacao.Protocolo = QStringLiteral("135260000012345");
     situacao.DataProtocolo = QDateTime(QDate(2026, 12, 15), QTime(9, 31));
     const QString offline =
-        DanfeNFCe::Texto(Nota(9), situacao, Config(), 48, true, DanfeNFCe::Via::Consumidor);
+        DanfeNFCe::Texto(Nota(9), situacao, Config(), {}, true, DanfeNFCe::Via::Consumidor);
     for (const char* trecho :
          {"EMITIDA EM CONTINGÊNCIA", "Pendente de autorização", "NFC-e CANCELADA",
           "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO", "Protocolo de autorização: 135260000012345", "Via consumidor",
@@ -105,7 +105,7 @@ TEST_F(DanfeNFCe_, FormaDeRelatorioEmPdfLegivel) {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         GTEST_SKIP() << "pdftotext não instalado";
-    const QString texto = DanfeNFCe::Texto(Nota(), {}, Config(), 48, false);
+    const QString texto = DanfeNFCe::Texto(Nota(), {}, Config(), {}, false);
     const QString arquivo = ambiente.Pasta() + QStringLiteral("danfe.pdf");
     DanfeNFCe::Documento(texto, Config()).ExportaPdf(arquivo);
     QProcess p;

@@ -7,6 +7,7 @@
 #include "platform/sat/SAT.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
 TEST_F(ExtratoSAT_, CompletoEResumido) {
     EmiteVenda();
     const ConfiguracaoExtrato& config = GetEmissorFiscal().Configuracao().Extrato;
-    const QString completo = ExtratoSAT::Texto(Cfe(), config, 48, false);
+    const QString completo = ExtratoSAT::Texto(Cfe(), config, {}, false);
     const QString chave = ExtratoSAT::ChaveEmBlocos(Cfe().Chave());
     EXPECT_EQ(chave.split(' ').size(), 11);
     EXPECT_TRUE(completo.contains("Extrato No. " + QString::number(Cfe().ide.nCFe).rightJustified(6, '0')));
@@ -45,7 +46,7 @@ TEST_F(ExtratoSAT_, CompletoEResumido) {
     EXPECT_TRUE(completo.contains("<qrcode>" + Cfe().DadosQRCode() + "</qrcode>"));
     EXPECT_TRUE(completo.contains("\"De olho na nota\""));
 
-    const QString resumido = ExtratoSAT::Texto(Cfe(), config, 48, true);
+    const QString resumido = ExtratoSAT::Texto(Cfe(), config, {}, true);
     EXPECT_FALSE(resumido.contains("PIZZA GRANDE"));
     EXPECT_TRUE(resumido.contains("TOTAL R$"));
     EXPECT_TRUE(resumido.contains("<qrcode>" + Cfe().DadosQRCode() + "</qrcode>"));
@@ -56,6 +57,34 @@ TEST_F(ExtratoSAT_, ResumidoPelaConfiguracaoNaImpressora) {
     EmiteVenda();
     EXPECT_TRUE(Impresso().contains("TOTAL R$"));
     EXPECT_FALSE(Impresso().contains("PIZZA GRANDE"));
+}
+
+// The item lines and the taxes line are as wide as the printer's condensed font: no value
+// drops to a line of its own.
+TEST_F(ExtratoSAT_, LinhasNaLarguraCondensadaDaImpressora) {
+    EmiteVenda();
+    const ConfiguracaoExtrato& config = GetEmissorFiscal().Configuracao().Extrato;
+    PosPrinter::ImpressoraPos& impressora = FDataModule().ACBrPosPrinter1;
+    const QRegularExpression valorSozinho("^\\s*[-+]?[0-9.]+,[0-9]{2}\\s*$");
+    for (const char* modelo : {"ppEscDaruma", "ppEscPosEpson", "ppEscBematech", "ppEscVox"}) {
+        SCOPED_TRACE(modelo);
+        ASSERT_TRUE(impressora.DefineModelo(modelo));
+        const ExtratoSAT::Colunas colunas = ExtratoSAT::ColunasDoExtrato(config);
+        EXPECT_EQ(colunas.normal, impressora.ColunasFonteNormal());
+        EXPECT_EQ(colunas.condensada, impressora.ColunasFonteCondensada());
+        const QStringList linhas =
+            impressora.PreVisualizaTexto(ExtratoSAT::Texto(Cfe(), config, colunas, false));
+        int itens = 0;
+        for (const QString& linha : linhas) {
+            EXPECT_FALSE(valorSozinho.match(linha).hasMatch()) << linha.toStdString();
+            if (linha.contains(" UN X ")) {
+                ++itens;
+                EXPECT_TRUE(linha.trimmed().endsWith(linha.contains("X 69,90") ? "69,90" : "12,90"))
+                    << linha.toStdString();
+            }
+        }
+        EXPECT_EQ(itens, 2);
+    }
 }
 
 TEST_F(ExtratoSAT_, BytesDaImpressoraComQRCode) {
@@ -74,7 +103,7 @@ TEST_F(ExtratoSAT_, Cancelamento) {
     const CFe venda = Cfe();
     ASSERT_EQ(Sat().CancelarUltimaVenda().codigoDeRetorno, 7000) << Sat().Resposta.RetornoStr.toStdString();
     const CFeCanc& cancelamento = Sat().CFeCanc;
-    const QString texto = ExtratoSAT::TextoCancelamento(venda, cancelamento, 48);
+    const QString texto = ExtratoSAT::TextoCancelamento(venda, cancelamento, {});
     EXPECT_TRUE(texto.contains("CANCELAMENTO"));
     EXPECT_TRUE(texto.contains("DADOS DO CUPOM FISCAL ELETRÔNICO CANCELADO"));
     EXPECT_TRUE(texto.contains("DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO"));
@@ -104,7 +133,7 @@ TEST_F(ExtratoSAT_, FormaDeRelatorioNaVisualizacao) {
 
     const ConfiguracaoExtrato& config = GetEmissorFiscal().Configuracao().Extrato;
     const Relatorio::Documento documento =
-        ExtratoSAT::Documento(ExtratoSAT::Texto(Cfe(), config, 48, false), config);
+        ExtratoSAT::Documento(ExtratoSAT::Texto(Cfe(), config, {}, false), config);
     EXPECT_TRUE(documento.continuo);
     EXPECT_NEAR(documento.tamanhoPagina.width(), 302 / Relatorio::UnidadesPorMm, 0.01);
     EXPECT_GT(documento.tamanhoPagina.height(), documento.tamanhoPagina.width());

@@ -220,3 +220,14 @@ TEST_F(JanelasDialogos, IdentificaClienteEnterChegaAoLocalizarAntesDoConfirmar) 
     Tecla(*endereco, Qt::Key_Return);
     EXPECT_EQ(janela.focusWidget(), janela.findChild<QPushButton*>("btnLocalizar"));
 }
+
+TEST_F(JanelasDialogos, IdentificaClienteAceitaCnpjComLetrasEmMaiusculas) {
+    TFIdentificaCliente tela;
+    IdentificaClienteView janela(tela);
+    janela.show();
+    QApplication::processEvents();
+    Digita(*janela.findChild<QLineEdit*>("editCpfCnpj"), "12abc34501de35");
+    tela.Confirma();
+    EXPECT_EQ(tela.ModalResult(), Tela::mrOk);
+    EXPECT_EQ(tela.editCpfCnpj, "12ABC34501DE35");
+}

@@ -11,8 +11,19 @@
 #include <optional>
 
 // Runs a statement with its values bound in order ("?" placeholders); throws
-// ErroBanco with the driver's text when it fails.
+// ErroBanco when it fails: in Portuguese for the operator when a typed text is
+// longer than its column or has characters the database cannot hold, else with
+// the driver's text.
 QSqlQuery ExecutaConsulta(QSqlDatabase banco, const QString& sql, const QVariantList& valores = {});
+
+// The characters of a text that the database's columns (WIN1252) cannot hold,
+// separated by blanks; empty when it all fits.
+QString CaracteresForaDoBanco(const QString& texto);
+
+// The value of a "LIKE ? ESCAPE '\'" that finds the typed text as it stands ("%"
+// and "_" match themselves): at the start of the column, or anywhere in it.
+enum class PosicaoLike { Inicio, QualquerParte };
+QString PadraoLike(const QString& texto, PosicaoLike posicao);
 
 // A database or other failure of a dialog, shown in the error look; the dialog
 // keeps its state.
@@ -31,7 +42,8 @@ QString TextoNumerosDAV(const QList<int>& numeros);
 QList<QVariantMap> PreVendasPendentes(const QDate& inicio, const QDate& fim);
 
 // A customer document as the dialogs take it: 11 digits with valid CPF check
-// digits or 14 with valid CNPJ ones. Punctuation, letters and other lengths fail.
+// digits, or 12 letters or digits and two digits with valid CNPJ check digits
+// (lower-case letters count as upper case). Punctuation and other lengths fail.
 bool CpfCnpjValido(const QString& texto);
 
 // The message for a pre-sale text that LeNumerosDAV refuses.

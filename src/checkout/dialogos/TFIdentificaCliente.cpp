@@ -12,7 +12,7 @@ TFIdentificaCliente::TFIdentificaCliente(QObject* pai) : TelaConfirmacao(pai) {
 }
 
 void TFIdentificaCliente::SaiCpfCnpj() {
-    const QString documento = editCpfCnpj.trimmed();
+    const QString documento = editCpfCnpj.trimmed().toUpper();
     if (documento.isEmpty())
         return;
     const std::optional<ClienteDocumento> cliente = ClientePorCpfCnpj(documento);
@@ -60,7 +60,7 @@ void TFIdentificaCliente::Confirma() {
         PedeFoco("editIDCliente");
         return;
     }
-    editCpfCnpj = editCpfCnpj.trimmed();
+    editCpfCnpj = editCpfCnpj.trimmed().toUpper();
     Fecha(mrOk);
 }
 

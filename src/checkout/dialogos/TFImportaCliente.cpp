@@ -45,8 +45,8 @@ void TFImportaCliente::Localiza() {
             return ExecutaConsulta(FDataModuleConexao().Conexao(),
                                    QString(SelecaoClientes) + " ORDER BY C.NOME");
         return ExecutaConsulta(FDataModuleConexao().Conexao(),
-                               QString(SelecaoClientes) + " WHERE C.NOME LIKE ? ORDER BY C.NOME",
-                               {"%" + texto + "%"});
+                               QString(SelecaoClientes) + " WHERE C.NOME LIKE ? ESCAPE '\\' ORDER BY C.NOME",
+                               {PadraoLike(texto, PosicaoLike::QualquerParte)});
     });
     emit Alterada();
 }

@@ -78,12 +78,12 @@ void TFImportaProduto::Localiza() {
         valor = texto.isEmpty() ? QStringLiteral("") : texto;
         break;
     case InicioDescricao:
-        condicao = "NOME LIKE ?";
-        valor = texto + "%";
+        condicao = "NOME LIKE ? ESCAPE '\\'";
+        valor = PadraoLike(texto, PosicaoLike::Inicio);
         break;
     default:
-        condicao = "NOME LIKE ?";
-        valor = "%" + texto + "%";
+        condicao = "NOME LIKE ? ESCAPE '\\'";
+        valor = PadraoLike(texto, PosicaoLike::QualquerParte);
         break;
     }
     if (m_tipo != Codigo && m_apenasEstoque)
