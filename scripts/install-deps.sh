@@ -8,7 +8,7 @@ cmake ninja-build ccache g++ make pkg-config
 qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase libqt6sql6-mysql qt6-serialport-dev libqt6serialport6
 libgl-dev
 libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
-libxml2-dev libxml2-utils libxmlsec1-dev libssl-dev libcurl4-openssl-dev libqrencode-dev libzip-dev libsodium-dev
+libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1 libssl-dev libcurl4-openssl-dev libqrencode-dev libzip-dev libsodium-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth socat fonts-dejavu-core fonts-dejavu-extra clang-format poppler-utils cups-client
 "

@@ -21,6 +21,7 @@
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/TVornORM.h"
 #include "persistence/Transacao.h"
+#include "tables/TFrmMesas.h"
 
 #include <QHostInfo>
 #include <QLoggingCategory>
@@ -313,7 +314,16 @@ void ComandosCaixa::Mesas() {
         MensagemAviso(FuncaoComVenda, "Aviso do sistema");
         return;
     }
-    AvisoNaoInstalado("O Controle de Mesas");
+    TFrmMesas mapa;
+    GetInteracao().AbreTelaModal(mapa);
+    if (mapa.PreVendas.isEmpty())
+        return;
+    QStringList numeros;
+    for (int npv : mapa.PreVendas)
+        numeros << QString::number(npv);
+    m_caixa.HabilitaControlesVenda(true);
+    m_caixa.FocaCodigo();
+    m_caixa.CarregaDAV(numeros.join('|'));
 }
 
 void ComandosCaixa::AvisoNaoInstalado(const QString& funcao) {

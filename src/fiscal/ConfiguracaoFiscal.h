@@ -19,6 +19,15 @@ struct ConfiguracaoExtrato {
     double Largura = 302, Topo = 0.51, Fundo = 0.6, Esquerda = 0.8, Direita = 0.8;
 };
 
+// The store's IBS/CBS settings: the default CST and class of a product that names none,
+// and the rates in percent (the 2026 test rates by default).
+struct ConfiguracaoIBSCBS {
+    bool Ativo = true;
+    QString CST = QStringLiteral("000");
+    QString cClassTrib = QStringLiteral("000001");
+    double pCBS = 0.9, pIBSUF = 0.1, pIBSMun = 0;
+};
+
 // The NFC-e settings read with the fiscal configuration and kept for issuing NFC-e.
 struct ConfiguracaoNFCe {
     QString UF, Ambiente;
@@ -26,6 +35,8 @@ struct ConfiguracaoNFCe {
     QString SenhaCertificado, ArquivoCertificado, NumeroSerieCertificado;
     QByteArray DadosCertificado; // when the certificate is kept in the database
     QString CSC, IdCSC;
+    int VersaoQR = 2; // 2 (with the CSC) or 3
+    ConfiguracaoIBSCBS IBSCBS;
     int SSLLib = 0, CryptLib = 0, HttpLib = 0, XmlSignLib = 0, SSLType = 0;
     QString PastaInutilizadas, PastaVendas, PastaSchemas, PastaPDF, PastaEvento;
     QString VersaoXSD;

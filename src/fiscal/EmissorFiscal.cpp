@@ -256,6 +256,14 @@ void ConfiguraNFCe(ConfiguracaoFiscal& c, const LinhaConfiguracao& linha, const 
     n.LayoutInutilizacao = pasta + QStringLiteral("INUTILIZACAONFCE.fr3");
     n.CSC = linha.Secreto("TOKEN");
     n.IdCSC = linha.Texto("IDTOKEN");
+    n.VersaoQR = linha.Texto("VERSAOQR").startsWith(u'3') ? 3 : 2;
+    n.IBSCBS.CST = linha.Texto("CST_IBSCBS").isEmpty() ? QStringLiteral("000") : linha.Texto("CST_IBSCBS");
+    n.IBSCBS.cClassTrib =
+        linha.Texto("CCLASSTRIB").isEmpty() ? QStringLiteral("000001") : linha.Texto("CCLASSTRIB");
+    n.IBSCBS.pCBS = linha.Valor("ALIQUOTA_CBS").isNull() ? 0.9 : linha.Valor("ALIQUOTA_CBS").toDouble();
+    n.IBSCBS.pIBSUF =
+        linha.Valor("ALIQUOTA_IBS_UF").isNull() ? 0.1 : linha.Valor("ALIQUOTA_IBS_UF").toDouble();
+    n.IBSCBS.pIBSMun = linha.Valor("ALIQUOTA_IBS_MUN").toDouble();
     n.SSLLib = linha.Inteiro("SSLLIB");
     n.CryptLib = linha.Inteiro("CRYPTLIB");
     n.HttpLib = linha.Inteiro("HTTPLIB");
@@ -495,11 +503,11 @@ void EmissorFiscal::ConcluiEncerramentoVenda(TNfeCabecalhoVO& venda, bool abreGa
         if (m_config.EhCFe()) {
             EmiteCFe(venda);
         } else if (m_config.APLICACAO == QLatin1String("NFCE")) {
-            UltimoDocumentoOk = false;
-            MensagemAviso(QStringLiteral("A emissão de NFC-e não está disponível nesta versão. A venda "
-                                         "ficou pendente de emissão."),
-                          QStringLiteral("Aviso do sistema"), true);
+            EmiteNFCe(venda);
         }
+    } catch (const EmissaoAbortada& e) {
+        UltimoDocumentoOk = false;
+        qCWarning(logFiscal) << "Emissão da venda" << VendaFiscal::Id(venda) << "interrompida:" << e.what();
     } catch (const std::exception& e) {
         UltimoDocumentoOk = false;
         qCWarning(logFiscal) << "Emissão da venda" << VendaFiscal::Id(venda) << "falhou:" << e.what();

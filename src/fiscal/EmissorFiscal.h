@@ -2,12 +2,21 @@
 
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "fiscal/VendaFiscal.h"
+#include "platform/nfe/NFe.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 
 class LinhaConfiguracao;
+
+// An issue stopped after its message was shown (a sale without payment): the caller ends
+// without another message.
+class EmissaoAbortada : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 class TNfeCabecalhoVO;
 
 // The fiscal side of the sale screen: the fiscal configuration, the CF-e of the
@@ -54,6 +63,16 @@ public:
     // is left empty and the result is false. ObservacaoVenda is cleared either way.
     bool GerarXmlSAT(const TNfeCabecalhoVO& venda);
 
+    // The emission type (9 while ContingenciaAtual or the sale's CONTINGENCIA is "SIM", else 1)
+    // and the access key of the sale: CHAVE_ACESSO and DIGITO_CHAVE_ACESSO, in memory.
+    void GeraChaveNFCe(TNfeCabecalhoVO& venda);
+
+    // Builds the NFC-e of `venda` into NotaNFCe, signs it, checks it against the schemas, records
+    // the key in CHAVECFE and writes Vendas/<key>-nfe.xml (also when signing failed). Failures
+    // are shown ("Erro do sistema") and give false. A sale without payment shows its message and
+    // throws, aborting the caller. The items' apportioned discount and surcharge are stored.
+    bool GerarXmlNfce(TNfeCabecalhoVO& venda);
+
     // Issues the fiscal document of the stored, paid sale by APLICACAO and runs the ending.
     // `abreGaveta` false keeps the drawer closed whatever Balanca.ini says.
     void ConcluiEncerramentoVenda(TNfeCabecalhoVO& venda, bool abreGaveta = true);
@@ -65,6 +84,9 @@ public:
 
     // The data-entry XML of the last CF-e built.
     QByteArray MemoXmlSAT;
+    // The last NFC-e built and its signed XML.
+    NFe NotaNFCe;
+    QByteArray MemoXmlNfce;
 
     // Shared by the issuing routines.
     QString ContingenciaAtual = QStringLiteral("NAO");
@@ -98,6 +120,7 @@ private:
     void Finaliza();
     void EmiteCFe(TNfeCabecalhoVO& venda);
     void RegistraRecuperada(const VendaFiscal::SessaoPendente& pendente);
+    void EmiteNFCe(TNfeCabecalhoVO& venda);
     void AtualizaPreVenda(const QString& npv);
     void ImprimeExtratoVenda();
     void Encerra(bool abreGaveta);

@@ -501,7 +501,9 @@ Documento EmiteVenda(const QByteArray& dadosVenda, const Estado& estado, const C
                      const QDateTime& agora) {
     Doc doc(xmlReadMemory(dadosVenda.constData(), dadosVenda.size(), nullptr, nullptr,
                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    xmlNode* raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    if (!doc)
+        Rejeita(1999, QStringLiteral("Rejeição: arquivo XML mal formado"));
+    xmlNode* raiz = xmlDocGetRootElement(doc.get());
     const QString versao = Atributo(Filho(raiz, "infCFe"), "versaoDadosEnt");
     if (!Nome(raiz, "CFe") || (versao != QLatin1String("0.07") && versao != QLatin1String("0.08")))
         Rejeita(1004, QStringLiteral("Rejeição: versão do leiaute do arquivo de entrada inválida"));

@@ -32,4 +32,13 @@ void RegistraTelas() {
     PDV_USA_TELA(ValorRealView);
     PDV_USA_TELA(MovimentoView);
     PDV_USA_TELA(FuncoesView);
+    PDV_USA_TELA(MapaMesasView);
+    PDV_USA_TELA(AdicionaItemView);
+    PDV_USA_TELA(ConsMesaView);
+    PDV_USA_TELA(OperadorView);
+    PDV_USA_TELA(TransfereView);
+    PDV_USA_TELA(JuntarMesasView);
+    PDV_USA_TELA(GarconView);
+    PDV_USA_TELA(OpcoesView);
+    PDV_USA_TELA(SaboresView);
 }

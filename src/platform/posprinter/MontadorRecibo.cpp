@@ -105,6 +105,26 @@ TipoCodigoBarras Simbologia(Tag tag) {
     }
 }
 
+// Text as a receipt printer can print it: accents composed with their letters (a letter
+// followed by a combining accent is one character of the code page and one column); a tab
+// becomes a blank; other control characters, which the printer would take for commands, and
+// combining marks left without a letter to join are dropped. Line breaks stay: they are the
+// layout's.
+QString TextoImprimivel(const QString& texto) {
+    const QString composto = texto.normalized(QString::NormalizationForm_C);
+    QString saida;
+    saida.reserve(composto.size());
+    for (const QChar c : composto) {
+        const char16_t codigo = c.unicode();
+        if (codigo == u'\t')
+            saida += u' ';
+        else if (codigo == u'\n' || (codigo >= 0x20 && codigo != 0x7F && (codigo < 0x80 || codigo > 0x9F) &&
+                                     c.category() != QChar::Mark_NonSpacing))
+            saida += c;
+    }
+    return saida;
+}
+
 class Montador {
 public:
     explicit Montador(const OpcoesMontagem& opcoes) : opcoes_(opcoes), medidas_(opcoes.medidas) {}
@@ -327,7 +347,7 @@ private:
 } // namespace
 
 QList<ElementoRecibo> MontaRecibo(const QString& texto, const OpcoesMontagem& opcoes) {
-    return Montador(opcoes).Monta(texto);
+    return Montador(opcoes).Monta(TextoImprimivel(texto));
 }
 
 } // namespace PosPrinter

@@ -29,7 +29,8 @@ struct OpcoesMontagem {
 //   <code128>…</code128>
 // "<>" and "</>" are empty tags. Any other text between "<" and ">" is printed as it stands.
 // A block (cut, code, logo, feed, reset, drawer) stands on its own line: a line break right
-// after it is not printed as an empty line.
+// after it is not printed as an empty line. The text is printed as text: accents composed
+// with their letters, a tab as a blank, no other control character.
 QList<ElementoRecibo> MontaRecibo(const QString& texto, const OpcoesMontagem& opcoes);
 
 } // namespace PosPrinter

@@ -58,3 +58,28 @@ TEST_F(PaginaDoModelo, ComandoDaPaginaPorModelo) {
                   Mostra(Hex(caso.bytes)));
     }
 }
+
+// Whatever a product name or a note carries, it prints as text: an accent typed as a combining
+// mark joins its letter (one byte of the page, one column), and control characters never reach
+// the printer as commands.
+TEST_F(PaginaDoModelo, TextoChegaComoTexto) {
+    struct Caso {
+        QString texto;
+        const char* bytes;
+    };
+    const Caso casos[] = {
+        {QString::fromUtf8("Pa\u0303o\n"), "50 C6 6F 0A"},
+        {QString::fromUtf8("CAFE\u0301 x\u0303\n"), "43 41 46 90 20 78 0A"},
+        {"A\tB\n", "41 20 42 0A"},
+        {"X\x1b@Y\n", "58 40 59 0A"},
+        {QString("a") + QChar(0) + "\x07\x7f\x1d" + "V" + QChar(0x9b) + "b\r\n", "61 56 62 0A"},
+        {"\x0c\x1b\x69\n", "69 0A"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        const QByteArray bytes = Imprime("ppEscPosEpson", [&](ImpressoraPos& i) { i.Imprimir(caso.texto); });
+        EXPECT_EQ(Mostra(bytes), Mostra(Hex("1B 40 1B 74 02") + Hex(caso.bytes)));
+    }
+    impressora.Config().colunasFonteNormal = 4;
+    EXPECT_EQ(impressora.PreVisualizaTexto(QString::fromUtf8("Pa\u0303o1\n")), QStringList{"Pão1"});
+}

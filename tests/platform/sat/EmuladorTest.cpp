@@ -228,7 +228,10 @@ TEST_F(Emulador, VendaRecusadaNaoFicaEmitida) {
     sat.Config.ValidarXML = false; // the device itself refuses what the schema refuses
     EXPECT_EQ(sat.EnviarDadosVenda("<CFe><infCFe versaoDadosEnt=\"0.08\"><ide/></infCFe></CFe>").CCCC, 1999);
     EXPECT_EQ(sat.EnviarDadosVenda("<CFe><infCFe versaoDadosEnt=\"0.05\"/></CFe>").CCCC, 1004);
-    EXPECT_EQ(sat.EnviarDadosVenda("não é XML").CCCC, 1004);
+    EXPECT_EQ(sat.EnviarDadosVenda("<Venda versaoDadosEnt=\"0.08\"/>").CCCC, 1004);
+    for (const char* malFormado : {"não é XML", "<CFe><infCFe versaoDadosEnt=\"0.08\"><ide></infCFe></CFe>",
+                                   "<CFe><infCFe versaoDadosEnt=\"0.08\">"})
+        EXPECT_EQ(sat.EnviarDadosVenda(malFormado).CCCC, 1999) << malFormado;
 }
 
 TEST_F(Emulador, AssociacaoEDadosDaSoftwareHouse) {

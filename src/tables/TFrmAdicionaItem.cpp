@@ -1,0 +1,568 @@
+#include "tables/TFrmAdicionaItem.h"
+
+#include "Util/Biblioteca.h"
+#include "Util/Interacao.h"
+#include "Util/Relogio.h"
+#include "app/Contexto.h"
+#include "config/BancoFirebird.h"
+#include "config/ConsultaSql.h"
+#include "config/TFDataModuleConexao.h"
+#include "config/TParametrosSistema.h"
+#include "persistence/TSessaoUsuario.h"
+#include "tables/OperacoesMesa.h"
+#include "tables/TFrmGarcon.h"
+#include "tables/TFrmJuntarMesas.h"
+#include "tables/TFrmOpcoes.h"
+#include "tables/TFrmOperador.h"
+#include "tables/TFrmTransfere.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QSqlDatabase Balcao() {
+    return FDataModuleConexao().ConexaoBalcao();
+}
+
+QString MesaDoisDigitos(int mesa) {
+    return QString::number(mesa).rightJustified(2, '0');
+}
+
+// A column of the back office's parameter row; empty when it cannot be read.
+QString ParametroBalcao(const char* coluna) {
+    try {
+        QSqlQuery q =
+            ExecutaSql(Balcao(), QString("SELECT FIRST 1 %1 FROM TBPARAMETROS ORDER BY ID").arg(coluna));
+        return q.next() ? q.value(0).toString().trimmed() : QString();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void Erro(const std::exception& erro) {
+    MensagemAviso(QString::fromStdString(erro.what()), "Aviso do sistema", true);
+}
+
+} // namespace
+
+TFrmAdicionaItem::TFrmAdicionaItem(int mesa, bool touch, QObject* pai)
+    : Tela(pai), Mesa(mesa), Touch(touch), Linhas({{"ID", QMetaType::Int},
+                                                   {"CODIGO_INTERNO", QMetaType::QString},
+                                                   {"PRODUTO", QMetaType::QString},
+                                                   {"QTDE", QMetaType::Double},
+                                                   {"VALOR", QMetaType::Double},
+                                                   {"TOTAL", QMetaType::Double},
+                                                   {"ACRESCIMO", QMetaType::Double},
+                                                   {"GARCON", QMetaType::QString},
+                                                   {"SEL", QMetaType::QString},
+                                                   {"MEIAPIZZA", QMetaType::QString},
+                                                   {"IDPIZZA", QMetaType::Int},
+                                                   {"HORA", QMetaType::QString},
+                                                   {"COMANDA", QMetaType::Int}}) {
+    Caption = Touch ? "Mesa " + MesaDoisDigitos(Mesa) : "Adiciona Item - Mesa " + QString::number(Mesa);
+}
+
+void TFrmAdicionaItem::FormShow() {
+    try {
+        QSqlQuery q = ExecutaSql(
+            Balcao(),
+            "SELECT FIRST 1 BLOQUEADO FROM TBCOMANDA_DETALHE WHERE MESA=? AND STATUS='A' ORDER BY ID",
+            {Mesa});
+        Bloqueada = q.next() && q.value(0).toString().trimmed() == "SIM";
+        Garcons.clear();
+        QSqlQuery g =
+            ExecutaSql(Balcao(), "Select ID,NOME,APELIDO AS VULGO FROM TBVENDEDORES  ORDER BY NOME");
+        while (g.next())
+            Garcons.append({g.value(0).toInt(), g.value(2).toString()});
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
+    if (!Touch)
+        Caption = Bloqueada ? " Adiciona Item - Mesa " + MesaDoisDigitos(Mesa) + QString(63, ' ') +
+                                  "*** M E S A       B L O Q U E A D A  ***"
+                            : " Adicionar Item - Mesa " + MesaDoisDigitos(Mesa);
+    IdGarcom = Touch ? 1 : -1;
+    CarregaLinhas();
+    DefineFoco(ParametrosSistema().COMANDA ? "EditComanda" : "editCodigo");
+}
+
+void TFrmAdicionaItem::CarregaLinhas() {
+    Linhas.Limpa();
+    Consumo = 0;
+    try {
+        QSqlQuery q =
+            ExecutaSql(Balcao(),
+                       "SELECT D.*,V.NOME AS GARCON FROM TBCOMANDA_DETALHE D LEFT OUTER JOIN TBVENDEDORES V "
+                       "ON D.ID_VENDEDOR=V.ID Where D.STATUS=? and D.MESA=? ORDER BY D.ID",
+                       {QStringLiteral("A"), Mesa});
+        while (q.next()) {
+            QVariantMap linha;
+            for (const TabelaMemoria::Campo& c : Linhas.Campos())
+                linha[c.nome] = q.value(c.nome);
+            Linhas.Adiciona(linha);
+            Consumo += q.value("TOTAL").toDouble() + q.value("ACRESCIMO").toDouble();
+        }
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
+    labelConsumo = "Consumo da Mesa:  " + FormatFloat("#,##0.00", Consumo);
+    if (LinhaAtual >= Linhas.rowCount())
+        LinhaAtual = Linhas.rowCount() - 1;
+    emit Alterada();
+}
+
+bool TFrmAdicionaItem::LeProduto(const QString& codigo) {
+    const QString sql = "SELECT P.*, (SELECT COUNT(*) FROM TBOPCOES O WHERE O.CODPRODUTO=P.CODIGO) AS OPCOES "
+                        "FROM TBPRODUTO P WHERE ";
+    QSqlQuery q = codigo.size() <= 13 ? ExecutaSql(Balcao(), sql + "P.CODIGO=? OR P.CODLOJA=? ORDER BY P.ID",
+                                                   {codigo, codigo})
+                                      : ExecutaSql(Balcao(), sql + "P.CODIGO=? ORDER BY P.ID", {codigo});
+    if (!q.next())
+        return false;
+    m_produto = {};
+    m_produto.codigo = q.value("CODIGO").toString().trimmed();
+    m_produto.descricao = q.value("DESCRICAO").toString().trimmed();
+    m_produto.unidade = q.value("UNIDADE").toString().trimmed();
+    m_produto.gtin = m_produto.codigo;
+    m_produto.tecf = q.value("TECF").toString().trimmed();
+    m_produto.promo = q.value("PROMO").toString().trimmed();
+    m_produto.meiaPizza = q.value("MEIAPIZZA").toString().trimmed();
+    m_produto.grupo = q.value("GRUPO").toInt();
+    m_produto.nSabores = q.value("NSABORES").toInt();
+    m_produto.venda = q.value("VENDA").toDouble();
+    m_produto.balanca = q.value("BALANCA").toString().trimmed() == "1";
+    m_produto.inativo = q.value("EXCLU").toString().trimmed() == "1";
+    m_produto.temOpcoes = q.value("OPCOES").toInt() > 0;
+    return true;
+}
+
+bool TFrmAdicionaItem::EntraCodigo() {
+    QString codigo = editCodigo;
+    const int asterisco = codigo.indexOf('*');
+    if (asterisco >= 0) {
+        QString quantidade = codigo.left(asterisco);
+        quantidade.remove('.');
+        try {
+            EditQuantidade = FormatFloat("#,###0.000", LeNumero(quantidade));
+        } catch (const ErroConversao&) {
+            MensagemAviso("Quantidade inválida: " + quantidade, "Aviso do sistema", true);
+            editCodigo.clear();
+            DefineFoco("editCodigo");
+            return false;
+        }
+        codigo = codigo.mid(asterisco + 1);
+    }
+    QString limpo;
+    for (QChar c : codigo)
+        if (c.unicode() < 113 || c.unicode() > 124)
+            limpo += c;
+    codigo = limpo.trimmed();
+    editCodigo = codigo;
+    if (codigo.isEmpty()) {
+        DefineFoco("editCodigo");
+        return false;
+    }
+    try {
+        m_temProduto = LeProduto(codigo);
+        if (!m_temProduto) {
+            QSqlQuery r =
+                ExecutaSql(Balcao(), "SELECT CODPRODUTO From TBPRODUTOFORNECEDOR Where REFFORN=?", {codigo});
+            if (r.next())
+                m_temProduto = LeProduto(r.value(0).toString().trimmed());
+        }
+    } catch (const std::exception& erro) {
+        Erro(erro);
+        m_temProduto = false;
+    }
+    if (!m_temProduto) {
+        MensagemAviso("Este Código não Existe", "Aviso do Sistema", true);
+        LimpaEntrada();
+        return false;
+    }
+    if (m_produto.inativo) {
+        MensagemAviso("Atenção...\r\nEste Produto encontra-se INATIVO, e não pode ser vendido",
+                      "Aviso do sistema", true);
+        LimpaEntrada();
+        return false;
+    }
+    editCodigo = m_produto.codigo;
+    editDescricao = m_produto.descricao;
+    EditValor = FormatFloat("#,##0.00", m_produto.venda);
+    SaiQuantidade();
+    DefineFoco("EditQuantidade");
+    return true;
+}
+
+void TFrmAdicionaItem::SaiQuantidade() {
+    try {
+        const double q = LeNumero(EditQuantidade);
+        const double p = LeNumero(EditValor);
+        if (q > 0 && p > 0)
+            EditTotal = FormatFloat("#,##0.00", TruncaDecimais(2, q * p));
+    } catch (const ErroConversao&) {
+        MensagemAviso("Informe a quantidade e o preço com números, por exemplo 2 ou 12,50.",
+                      "Aviso do sistema", true);
+        DefineFoco("EditQuantidade");
+    }
+    emit Alterada();
+}
+
+void TFrmAdicionaItem::LimpaEntrada() {
+    editCodigo.clear();
+    editDescricao.clear();
+    EditQuantidade = "1,000";
+    EditValor = "0,00";
+    EditTotal = "0,00";
+    m_temProduto = false;
+    IdMeiaPizza = 0;
+    DefineFoco("editCodigo");
+}
+
+int TFrmAdicionaItem::InsereLinha(double quantidade, double valor, const QString& descricao) {
+    QSqlQuery q = ExecutaSql(Balcao(),
+                             "INSERT INTO TBCOMANDA_DETALHE (MESA, DATA, ITEM, ID_COMANDA, ID_VENDEDOR, "
+                             "CODIGO_INTERNO, QTDE, VALOR, TOTAL, "
+                             "TIPO_COMANDA, UNIDADE, PRODUTO, GTIN, ECF_ICMS_ST, STATUS, SEL, CANCELADO, "
+                             "CODGRUPO, HORA, MEIAPIZZA, IDPIZZA, "
+                             "COMANDA, NOME, PROMO) VALUES (?, ?, 0, 0, ?, ?, ?, ?, ?, 'MESA', ?, ?, ?, ?, "
+                             "'A', 'S', 'N', ?, ?, 'NAO', ?, ?, "
+                             "'', ?) RETURNING ID",
+                             {Mesa, GetRelogio().Hoje(), IdGarcom, m_produto.codigo, quantidade, valor,
+                              TruncaDecimais(2, quantidade * valor), m_produto.unidade, descricao.left(250),
+                              m_produto.gtin, m_produto.tecf, m_produto.grupo,
+                              FormatDateTime("hh:nn:ss", GetRelogio().Agora()), IdMeiaPizza,
+                              EditComanda.toInt(), QString(m_produto.promo == "S" ? "S" : "N")});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool TFrmAdicionaItem::AdicionaItem() {
+    if (Bloqueada)
+        return false;
+    double quantidade = 0, valor = 0;
+    try {
+        quantidade = LeNumero(EditQuantidade);
+        valor = LeNumero(EditValor);
+    } catch (const ErroConversao&) {
+        MensagemAviso("Informe a quantidade e o preço com números, por exemplo 2 ou 12,50.",
+                      "Aviso do sistema", true);
+        DefineFoco("EditQuantidade");
+        return false;
+    }
+    if (!m_temProduto || editCodigo.isEmpty() || editDescricao.isEmpty()) {
+        DefineFoco("editCodigo");
+        return false;
+    }
+    if (quantidade <= 0) {
+        DefineFoco("EditQuantidade");
+        return false;
+    }
+    if (valor <= 0) {
+        DefineFoco("EditValor");
+        return false;
+    }
+    if (ParametrosSistema().COMANDA && EditComanda.toInt() <= 0) {
+        EditComanda = "0";
+        DefineFoco("EditComanda");
+        return false;
+    }
+    if (!Touch && ParametroBalcao("PREENCGARCOM") == "SIM" && IdGarcom < 0) {
+        MensagemAviso("É obrigatório a informação do Garçom", "Aviso do sistema");
+        return false;
+    }
+    QString descricao = editDescricao;
+    try {
+        if (IdGarcom > 0 && !Touch) {
+            QSqlQuery g = ExecutaSql(Balcao(), "SELECT COUNT(*) FROM TBVENDEDORES WHERE ID=?", {IdGarcom});
+            if (!g.next() || g.value(0).toInt() == 0) {
+                MensagemAviso("O garçom escolhido não está mais cadastrado: escolha outro garçom.",
+                              "Aviso do sistema", true);
+                IdGarcom = -1;
+                FormShow();
+                return false;
+            }
+        }
+        if (m_produto.meiaPizza == "SIM") {
+            TFrmSabores sabores(m_produto.codigo, m_produto.nSabores,
+                                ParametrosSistema().PIZZAMAIOR != "NAO");
+            sabores.FormShow();
+            if (GetInteracao().AbreTelaModal(sabores) != mrOk) {
+                editDescricao.clear();
+                if (Touch)
+                    EditQuantidade = "1,000";
+                emit Alterada();
+                return false;
+            }
+            valor = sabores.Preco;
+            descricao += " (" + sabores.Texto + ")";
+        } else if (m_produto.temOpcoes) {
+            TFrmOpcoes opcoes(m_produto.codigo);
+            opcoes.FormShow();
+            if (GetInteracao().AbreTelaModal(opcoes) != mrOk)
+                return false;
+            valor = opcoes.Preco;
+            descricao += " (" + opcoes.Texto + ")";
+        }
+        // A table closed or cancelled by another station since the lines were read is
+        // not reopened behind the waiter's back.
+        if (Linhas.rowCount() > 0 && OperacoesMesa::LeMesasAbertas(Balcao()).count(Mesa) == 0) {
+            MensagemAviso(
+                QString("A Mesa %1 foi fechada ou cancelada em outra estação: o item não foi lançado.\r\n"
+                        "Abra a mesa novamente para lançar.")
+                    .arg(Mesa),
+                "Aviso do sistema", true);
+            MesaLiberada = true;
+            Fecha(mrCancel);
+            return false;
+        }
+        InsereLinha(quantidade, valor, descricao);
+    } catch (const std::exception& erro) {
+        Erro(erro);
+        return false;
+    }
+    LimpaEntrada();
+    CarregaLinhas();
+    LinhaAtual = Linhas.rowCount() - 1;
+    if (ParametrosSistema().ITEM)
+        NaoInstalado("A impressão na cozinha");
+    DefineFoco("editCodigo");
+    return true;
+}
+
+void TFrmAdicionaItem::ExcluiItem(int linha) {
+    if (linha < 0 || linha >= Linhas.rowCount())
+        return;
+    JanelaPergunta j;
+    j.titulo = "Pergunta do sistema";
+    j.mensagem = "Confirma cancelamento do Item selecionado ?";
+    if (!GetInteracao().ExibePergunta(j))
+        return;
+    if (PermissoesUsuario().CK173 != "SIM") {
+        MensagemAviso("Você Não tem Permissão para efetuar o Cancelamento do ítem deste Pedido",
+                      "Aviso do sistema", true);
+        if (!TFrmOperador::Autoriza("CK173", "USU"))
+            return;
+    }
+    const int id = Linhas.Valor(linha, "ID").toInt();
+    const QString codigo = Linhas.Valor(linha, "CODIGO_INTERNO").toString();
+    const QString produto = Linhas.Valor(linha, "PRODUTO").toString();
+    try {
+        if (OperacoesMesa::ExcluiLinha(Balcao(), id, Mesa))
+            MesaLiberada = true;
+        GravaLog({GetSessao().LoginOperador, "DELEÇÃO DE PRODUTO", "TFrmAdicionaItem", "TBPREVENDA", "MESA",
+                  "EXCLUSÃO DE ITEM DA MESA Nº " + QString::number(Mesa) + " Dados do Item: " + codigo +
+                      " - " + produto,
+                  QString::number(Mesa)});
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
+    CarregaLinhas();
+}
+
+void TFrmAdicionaItem::AlternaSelecao(int linha) {
+    if (linha < 0 || linha >= Linhas.rowCount())
+        return;
+    const bool marcada = Linhas.Valor(linha, "SEL").toString() == "S";
+    try {
+        ExecutaSql(Balcao(), "UPDATE TBCOMANDA_DETALHE SET SEL=? WHERE ID=?",
+                   {marcada ? "N" : "S", Linhas.Valor(linha, "ID").toInt()});
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
+    CarregaLinhas();
+}
+
+void TFrmAdicionaItem::SelecionaTodos(bool marcados) {
+    const QString valor = marcados ? "S" : "N";
+    try {
+        for (int i = 0; i < Linhas.rowCount(); ++i)
+            if (Linhas.Valor(i, "SEL").toString() != valor)
+                ExecutaSql(Balcao(), "UPDATE TBCOMANDA_DETALHE SET SEL=? WHERE ID=?",
+                           {valor, Linhas.Valor(i, "ID").toInt()});
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
+    CarregaLinhas();
+}
+
+void TFrmAdicionaItem::EscolheGarcom(int linha) {
+    if (linha < 0 || linha >= Linhas.rowCount())
+        return;
+    TFrmGarcon garcon;
+    garcon.FormShow();
+    if (GetInteracao().AbreTelaModal(garcon) != mrOk || garcon.IdEscolhido <= 0)
+        return;
+    try {
+        ExecutaSql(Balcao(), "UPDATE TBCOMANDA_DETALHE SET ID_VENDEDOR=? WHERE ID=? AND STATUS='A'",
+                   {garcon.IdEscolhido, Linhas.Valor(linha, "ID").toInt()});
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
+    CarregaLinhas();
+}
+
+void TFrmAdicionaItem::NaoInstalado(const QString& funcao) {
+    MensagemAviso(funcao + " não está instalado nesta versão.", "Aviso do sistema");
+}
+
+void TFrmAdicionaItem::CancelarMesa() {
+    if (!Pergunta("Deseja Realmente Cancelar esta Mesa ?"))
+        return;
+    if (PermissoesUsuario().CK176 != "SIM") {
+        MensagemAviso("Você Não Tem Privilégios Para Efetuar o Cancelamento De Mesas...", "Aviso do sistema",
+                      true);
+        if (!TFrmOperador::Autoriza("CK176"))
+            return;
+    }
+    QString motivo;
+    if (!Touch && ParametrosSistema().CANCOBRIGATORIO) {
+        const auto texto = GetInteracao().PedeTexto("Cancelamento", "Motivo do cancelamento", "", false);
+        if (!texto || texto->trimmed().isEmpty())
+            return;
+        motivo = texto->trimmed();
+    }
+    try {
+        OperacoesMesa::CancelaMesa(Balcao(), Mesa, GetSessao().LoginOperador,
+                                   FormatDateTime("hh:nn:ss", GetRelogio().Agora()), motivo);
+    } catch (const std::exception& erro) {
+        Erro(erro);
+        CarregaLinhas();
+        return;
+    }
+    GravaLog(
+        {GetSessao().LoginOperador, "CANCELAMENTO", "TFrmAdicionaItem", "TBCOMANDA_DETALHE", "MESA",
+         "CANCELAMENTO DA MESA: " + QString::number(Mesa) + " - Valor " + FormatFloat("#,##0.00", Consumo),
+         QString::number(Mesa)});
+    MesaLiberada = true;
+    MensagemAviso("Mesa Cancelada com Sucesso...", "Aviso do sistema");
+    Fecha(mrOk);
+}
+
+void TFrmAdicionaItem::JuntarMesas() {
+    if (PermissoesUsuario().CK120 != "SIM") {
+        MensagemAviso("Você Não Tem Privilégios Para Efetuar esta operação...", "Aviso do sistema", true);
+        if (!TFrmOperador::Autoriza("CK120"))
+            return;
+    }
+    TFrmJuntarMesas juntar(TFrmJuntarMesas::Modo::Pedido);
+    juntar.ParaMesa = QString::number(Mesa);
+    GetInteracao().AbreTelaModal(juntar);
+    CarregaLinhas();
+}
+
+void TFrmAdicionaItem::Transferir() {
+    if (PermissoesUsuario().CK121 != "SIM") {
+        MensagemAviso("Você Não Tem Privilégios Para Efetuar esta operação...", "Aviso do sistema", true);
+        if (!TFrmOperador::Autoriza("CK121"))
+            return;
+    }
+    QList<int> selecionadas;
+    for (int i = 0; i < Linhas.rowCount(); ++i)
+        if (Linhas.Valor(i, "SEL").toString() == "S")
+            selecionadas << Linhas.Valor(i, "ID").toInt();
+    TFrmTransfere transfere(Mesa, selecionadas);
+    GetInteracao().AbreTelaModal(transfere);
+    CarregaLinhas();
+    if (transfere.Transferiu && Linhas.rowCount() == 0) {
+        MesaLiberada = true;
+        Fecha(mrOk);
+    }
+}
+
+void TFrmAdicionaItem::FecharMesa() {
+    if (GetSessao().VendaAtual && !GetSessao().VendaAtual->ListaNfeDetalheVO.empty()) {
+        MensagemAviso("Já Existe uma Venda em Andamento...\r\nFinalize esta Venda para dar continuidade...",
+                      "Aviso do Sistema...");
+        return;
+    }
+    const TParametrosSistema& p = ParametrosSistema();
+    OperacoesMesa::ParametrosFechamento fechamento;
+    try {
+        if (p.PERGPDV != "SIM") {
+            fechamento = OperacoesMesa::ParametrosDasLinhas(Balcao(), Mesa, p.COUVERART);
+        } else {
+            if (p.PERGDIVIDE == "SIM") {
+                const auto pessoas = GetInteracao().PedeTexto("Numero de Pessoas a Dividir a Conta",
+                                                              "Informe o Numero de Pessoas: ", "1", false);
+                if (!pessoas || pessoas->trimmed().isEmpty())
+                    return;
+            }
+            if (p.PERGDESCONTO == "SIM") {
+                const auto desconto =
+                    GetInteracao().PedeTexto("Desconto", "Informe o Valor do Desconto: ", "0", false);
+                if (!desconto || desconto->trimmed().isEmpty())
+                    return;
+                fechamento.desconto = LeNumero(*desconto);
+            }
+            fechamento.cobraTaxa = p.PERGTAXA == "SIM" && Pergunta("Efetuar a Cobrança da Taxa de Mesa ?");
+            if (p.PERGCOUVER == "SIM" && Pergunta("Efetuar a Cobrança do Couvert Artístico ?")) {
+                const auto pessoas = GetInteracao().PedeTexto(
+                    "Couvert Artístico",
+                    "Informe o Número de Pessoas para Cobrança do Couvert Artístico: ", "0", false);
+                if (!pessoas || pessoas->trimmed().isEmpty())
+                    return;
+                fechamento.couvert = LeNumero(*pessoas) * p.COUVERART;
+            }
+        }
+    } catch (const ErroConversao& erro) {
+        Erro(erro);
+        return;
+    } catch (const std::exception& erro) {
+        Erro(erro);
+        return;
+    }
+    OperacoesMesa::ResultadoFechamento r;
+    try {
+        r = OperacoesMesa::FechaMesa(Balcao(), Mesa, fechamento, p.CONSUMACAO, GetRelogio().Hoje(),
+                                     FormatDateTime("hh:nn:ss", GetRelogio().Agora()));
+    } catch (const ErroMesa& erro) {
+        Erro(erro);
+        CarregaLinhas();
+        return;
+    } catch (const std::exception&) {
+        MensagemAviso(
+            "Os dados não puderam ser gravados\r\nse o erro persistir entre em contato com o desenvolvedor",
+            "Aviso do sistema", true);
+        return;
+    }
+    MensagemFechamento = "Pedido N° " + QString::number(r.numero).rightJustified(10, '0') +
+                         " Salvo com Sucesso... Valor R$ " + FormatFloat("#,##0.00", r.total);
+    PreVenda = r.numero;
+    MensagemAviso("Mesa encerrada com sucesso", "Informação do Sistema");
+    Fecha(mrOk);
+}
+
+bool TFrmAdicionaItem::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
+    switch (tecla) {
+    case Qt::Key_F1:
+        NaoInstalado("O pagamento antecipado");
+        return true;
+    case Qt::Key_F2:
+        CancelarMesa();
+        return true;
+    case Qt::Key_F3:
+        JuntarMesas();
+        return true;
+    case Qt::Key_F4:
+        Transferir();
+        return true;
+    case Qt::Key_F5:
+        FecharMesa();
+        return true;
+    case Qt::Key_F6:
+        NaoInstalado("A impressão do resumo da mesa");
+        return true;
+    case Qt::Key_F7:
+        NaoInstalado("A impressão na cozinha");
+        return true;
+    case Qt::Key_F12:
+        if (!Touch)
+            return false;
+        Fecha(mrCancel);
+        return true;
+    case Qt::Key_Escape:
+        Fecha(mrCancel);
+        return true;
+    default:
+        return false;
+    }
+}

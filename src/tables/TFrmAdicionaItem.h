@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Util/Tela.h"
+#include "config/TabelaMemoria.h"
+
+#include <QList>
+#include <QString>
+
+// The order screen of one table: the keyboard screen "Adiciona Item - Mesa 99" and,
+// with `touch`, the touch screen "Mesa 99" (TFrmTouch adds its tiles). Both write the
+// same order lines and host the table's operations: cancel, join, transfer, close.
+class TFrmAdicionaItem : public Tela {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption MEMBER Caption NOTIFY Alterada)
+    Q_PROPERTY(QString editCodigo MEMBER editCodigo NOTIFY Alterada)
+    Q_PROPERTY(QString editDescricao MEMBER editDescricao NOTIFY Alterada)
+    Q_PROPERTY(QString EditQuantidade MEMBER EditQuantidade NOTIFY Alterada)
+    Q_PROPERTY(QString EditValor MEMBER EditValor NOTIFY Alterada)
+    Q_PROPERTY(QString EditTotal MEMBER EditTotal NOTIFY Alterada)
+    Q_PROPERTY(QString EditComanda MEMBER EditComanda NOTIFY Alterada)
+public:
+    TFrmAdicionaItem(int mesa, bool touch = false, QObject* pai = nullptr);
+
+    // Reads the table's state, the waiters and the lines; focuses the code field.
+    void FormShow();
+    void CarregaLinhas();
+
+    // Enter in the code field: "3*101" takes 3 as the quantity; the product is looked up
+    // by code, short code or supplier reference.
+    bool EntraCodigo();
+    // Leaving the quantity or price field: the line total is recomputed.
+    void SaiQuantidade();
+    // The add button: checks, options or flavours, then the line is written.
+    bool AdicionaItem();
+    // Delete in the grid (with CK173 or a supervisor).
+    void ExcluiItem(int linha);
+    // Double click: toggles the line's SEL; the check box sets every line.
+    void AlternaSelecao(int linha);
+    void SelecionaTodos(bool marcados);
+    // Waiter of a line (TFrmGarcon).
+    void EscolheGarcom(int linha);
+
+    // F1..F7 and Escape.
+    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    void CancelarMesa();                      // F2
+    void JuntarMesas();                       // F3
+    void Transferir();                        // F4
+    void FecharMesa();                        // F5
+    void NaoInstalado(const QString& funcao); // F1, F6, F7 until they arrive
+
+    const int Mesa;
+    const bool Touch;
+    bool Bloqueada = false;
+    QString Caption;
+    QString editCodigo, editDescricao, EditQuantidade = "1,000", EditValor = "0,00", EditTotal = "0,00";
+    QString EditComanda = "0";
+    int IdGarcom = -1;                  // waiter of the next line; −1 none chosen
+    QList<QPair<int, QString>> Garcons; // ID, VULGO
+    TabelaMemoria Linhas;
+    QString labelConsumo;
+    double Consumo = 0;
+    int LinhaAtual = -1;
+    int IdMeiaPizza = 0; // pending half-pizza link: ID of the first half
+
+    // Results for the map.
+    int PreVenda = 0;
+    QString MensagemFechamento;
+    bool MesaLiberada = false;
+
+protected:
+    struct Produto {
+        QString codigo, descricao, unidade, gtin, tecf, promo, meiaPizza;
+        int grupo = 0, nSabores = 0;
+        double venda = 0;
+        bool balanca = false, inativo = false, temOpcoes = false;
+    };
+    Produto m_produto;
+    bool m_temProduto = false;
+    bool LeProduto(const QString& codigo);
+    void LimpaEntrada();
+    int InsereLinha(double quantidade, double valor, const QString& descricao);
+};
