@@ -12,6 +12,8 @@
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/EmissorFiscal.h"
 #include "payment/TFEfetuaPagamento.h"
+#include "persistence/Transacao.h"
+#include "persistence/controller/TNfeNumeroController.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -248,6 +250,13 @@ void TFCaixa::CompletaVendaSemChave() {
     if (numeracao.exec("SELECT FIRST 1 NUMERO, SERIE FROM NFE_NUMERO ORDER BY ID") && numeracao.next()) {
         numero = numeracao.value(0).toString();
         serie = numeracao.value(1).toString();
+    }
+    // The counter's current number is normally the last sale's: a number another sale of the
+    // series holds is not taken twice, a new one is drawn instead.
+    if (!numero.isEmpty() && TNfeNumeroController::NumeroEmUso(serie, numero.toLongLong(), idVenda)) {
+        Transacao transacao(banco);
+        numero = QString::number(TNfeNumeroController::AvancaNumeroLivre(serie));
+        transacao.Confirma();
     }
     const TEmpresaVO empresa = sessao.Configuracao ? sessao.Configuracao->EmpresaVO : TEmpresaVO();
     const QDate hoje = GetRelogio().Hoje();

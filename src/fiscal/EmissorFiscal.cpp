@@ -11,6 +11,7 @@
 #include "fiscal/ExtratoSAT.h"
 #include "fiscal/Fabricante.h"
 #include "fiscal/VendaFiscal.h"
+#include "persistence/vo/TNfeCabecalhoVO.h"
 #include "platform/sat/ErroSAT.h"
 
 #include <QDir>
@@ -300,11 +301,75 @@ EmissorFiscal& GetEmissorFiscal() {
 bool EmissorFiscal::ConfiguraSAT() {
     try {
         AplicaConfiguracao();
-        return true;
     } catch (const std::exception& e) {
         MensagemAviso(QString::fromStdString(e.what()), QStringLiteral("Aviso do sistema"), true);
         return false;
     }
+    if (m_config.EhCFe())
+        RecuperaSessoesPendentes();
+    return true;
+}
+
+bool EmissorFiscal::RecuperaSessoesPendentes() {
+    QList<VendaFiscal::SessaoPendente> pendentes;
+    try {
+        pendentes = VendaFiscal::SessoesPendentes();
+    } catch (const std::exception& e) {
+        qCWarning(logFiscal) << "Sessões do SAT pendentes não lidas:" << e.what();
+        MensagemAviso(QStringLiteral("Não foi possível ler as vendas enviadas ao SAT sem resposta "
+                                     "registrada:\n\n%1")
+                          .arg(QString::fromStdString(e.what())),
+                      QStringLiteral("Aviso do sistema"), true);
+        return false;
+    }
+    SAT& sat = FDataModule().ACBrSAT1;
+    for (const VendaFiscal::SessaoPendente& pendente : pendentes) {
+        try {
+            if (!sat.Inicializado())
+                sat.Inicializar();
+            if (sat.RecuperaVenda(pendente.sessao) == SAT::SessaoVenda::NaoEmitida) {
+                qCInfo(logFiscal) << "Venda" << pendente.idVenda << "sessão" << pendente.sessao
+                                  << ": nada emitido pelo SAT";
+                VendaFiscal::DescartaSessao(pendente.id);
+                continue;
+            }
+            RegistraRecuperada(pendente);
+        } catch (const std::exception& e) {
+            qCWarning(logFiscal) << "Venda" << pendente.idVenda << "sessão" << pendente.sessao
+                                 << "não verificada:" << e.what();
+            MensagemAviso(QStringLiteral("A venda %1 foi enviada ao SAT (sessão %2), mas a resposta não foi "
+                                         "registrada, e o SAT não pôde ser consultado:\n\n%3\n\nNenhuma "
+                                         "outra venda será emitida até que essa consulta seja feita.")
+                              .arg(pendente.idVenda)
+                              .arg(pendente.sessao)
+                              .arg(QString::fromStdString(e.what())),
+                          QStringLiteral("Aviso do sistema"), true);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The CF-e the device issued for a sale whose answer was lost is recorded as the answer would
+// have been, and its receipt offered.
+void EmissorFiscal::RegistraRecuperada(const VendaFiscal::SessaoPendente& pendente) {
+    const CFe& cfe = FDataModule().ACBrSAT1.CFe;
+    auto venda = VendaFiscal::CarregaVenda(pendente.idVenda);
+    if (!venda)
+        throw std::runtime_error(QStringLiteral("O CF-e %1 foi emitido pelo SAT para a venda %2, que não "
+                                                "foi encontrada.")
+                                     .arg(cfe.infCFe.Id)
+                                     .arg(pendente.idVenda)
+                                     .toStdString());
+    VendaFiscal::RegistraCFe(*venda, cfe, m_config.Serie);
+    qCInfo(logFiscal) << "CF-e" << cfe.infCFe.Id << "recuperado e registrado na venda" << pendente.idVenda;
+    AtualizaPreVenda(VendaFiscal::Npv(*venda));
+    emit DocumentoEmitido(cfe.ide.nCFe);
+    if (Pergunta(QStringLiteral("O CF-e %1 da venda %2 foi emitido pelo SAT antes de uma interrupção do "
+                                "sistema e foi registrado agora.\n\nDeseja imprimir o extrato?")
+                     .arg(cfe.ide.nCFe, 6, 10, QChar(u'0'))
+                     .arg(pendente.idVenda)))
+        ImprimeExtratoVenda();
 }
 
 void EmissorFiscal::AplicaConfiguracaoImpressora() {
@@ -454,12 +519,30 @@ void EmissorFiscal::ConcluiEncerramentoVenda(TNfeCabecalhoVO& venda, bool abreGa
     Encerra(abreGaveta);
 }
 
+// The sale and the device's session are stored before the device is called, and dropped with
+// the record of the CF-e (or when the device answers that it issued nothing): a session left
+// stored by a crash is looked up in the device when the SAT is configured again.
 void EmissorFiscal::EmiteCFe(TNfeCabecalhoVO& venda) {
     UltimoDocumentoOk = false;
     if (!GerarXmlSAT(venda))
         return;
+    if (!VendaFiscal::SessoesPendentes().isEmpty())
+        return; // the configuration above has told why
+    if (VendaFiscal::Emitida(venda.Id)) {
+        UltimoDocumentoOk = true; // issued before an interruption and recorded by that configuration
+        return;
+    }
     SAT& sat = FDataModule().ACBrSAT1;
-    const RespostaSAT& resposta = sat.EnviarDadosVenda(MemoXmlSAT);
+    const int idVenda = venda.Id;
+    const QString aplicacao = m_config.APLICACAO;
+    int sessao = 0;
+    const RespostaSAT& resposta = sat.EnviarDadosVenda(MemoXmlSAT, [&](int numero) {
+        VendaFiscal::RegistraSessao(idVenda, numero, aplicacao);
+        sessao = numero;
+    });
+    if (resposta.codigoDeRetorno / 1000 == static_cast<int>(FuncaoSAT::EnviarDadosVenda) &&
+        resposta.codigoDeRetorno != 6000)
+        VendaFiscal::DescartaSessoesDaVenda(idVenda, sessao);
     if (resposta.codigoDeRetorno != 6000) {
         MensagemAviso(QString::number(resposta.codigoDeRetorno) + QStringLiteral(" - ") +
                           resposta.mensagemRetorno,

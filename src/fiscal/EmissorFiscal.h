@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fiscal/ConfiguracaoFiscal.h"
+#include "fiscal/VendaFiscal.h"
 #include "platform/nfe/NFe.h"
 
 #include <QObject>
@@ -41,8 +42,17 @@ public:
 
     // Reads PARAM.ini, Balanca.ini and NFCE_CONFIGURACAO and applies them to the SAT and
     // the receipt printer. Never throws: a failure is shown ("Aviso do sistema") and gives
-    // false, with the settings applied before it kept.
+    // false, with the settings applied before it kept. With SAT or MF-e it then settles the
+    // sales left sent to the device without a recorded answer (RecuperaSessoesPendentes).
     bool ConfiguraSAT();
+
+    // For each sale sent to the device whose answer was not recorded (the program ended in
+    // between), asks the device what it did in that session: an issued CF-e is recorded on
+    // its sale as the answer would have been (row, receivables, pre-sale, XML file) and its
+    // receipt offered; a session that issued nothing is dropped and the sale stays pending.
+    // False, after telling the operator, while a session cannot be settled: no sale is issued
+    // then, or the device's answer to it would be lost for good.
+    bool RecuperaSessoesPendentes();
 
     // Applies the printer settings of NFCE_CONFIGURACAO (model, code page, port, columns and
     // spacing) to the shared receipt printer, as ConfiguraSAT does; throws when they cannot
@@ -109,6 +119,7 @@ private:
     void InicializaPorAplicacao(const LinhaConfiguracao& linha);
     void Finaliza();
     void EmiteCFe(TNfeCabecalhoVO& venda);
+    void RegistraRecuperada(const VendaFiscal::SessaoPendente& pendente);
     void EmiteNFCe(TNfeCabecalhoVO& venda);
     void AtualizaPreVenda(const QString& npv);
     void ImprimeExtratoVenda();

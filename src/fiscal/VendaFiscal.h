@@ -2,7 +2,9 @@
 
 #include "fiscal/CFeVenda.h"
 
+#include <QList>
 #include <QString>
+#include <memory>
 
 class CFe;
 class TNfeCabecalhoVO;
@@ -21,8 +23,28 @@ void DadosOperador(DadosCFeVenda& dados);
 void MontaCFe(CFe& cfe, const TNfeCabecalhoVO& venda, const DadosCFeVenda& dados);
 
 // Records an issued CF-e in the sale's own row (number, key, status 3, operator, series,
-// recipient) and in its receivables, all in one transaction. Throws with the reason.
+// recipient) and in its receivables, and drops the sale's open device sessions, all in one
+// transaction. Throws with the reason.
 void RegistraCFe(TNfeCabecalhoVO& venda, const CFe& cfe, const QString& serie);
+
+// The stored sale with its lists; null when there is none with that ID.
+std::unique_ptr<TNfeCabecalhoVO> CarregaVenda(int id);
+// True when the sale's document is issued (STATUS_NOTA 3).
+bool Emitida(int idVenda);
+
+// A sale handed to the device whose answer was not recorded yet (NFCE_SESSAO_FISCAL).
+struct SessaoPendente {
+    int id = 0;
+    int idVenda = 0;
+    int sessao = 0;
+};
+// Written and committed before the device is called: throws when it cannot be stored.
+void RegistraSessao(int idVenda, int sessao, const QString& aplicacao);
+// The device answered without issuing, or issued nothing in that session.
+void DescartaSessao(int idSessaoPendente);
+void DescartaSessoesDaVenda(int idVenda, int sessao);
+// Oldest first. Throws when they cannot be read.
+QList<SessaoPendente> SessoesPendentes();
 
 // Reloads the session's main objects and answers the checkout's name.
 QString RecarregaSessao();

@@ -134,3 +134,37 @@ TEST_F(Carga, VendaGravadaSemChaveECompletadaAoEncerrar) {
     EXPECT_EQ(Venda().ValorTotal, Currency(60.00));
     EXPECT_EQ(Venda().CodigoNumerico, "00000041");
 }
+
+// A number another sale of the series holds (an issued document's, which the device numbers)
+// is neither drawn for a new sale nor taken by the completion step; the number shown is the one
+// stored.
+TEST_F(Carga, NumeroDeOutraVendaDaSerieNaoEhReusado) {
+    const QString serie = ambiente.Valor(ambiente.Local(), "SELECT SERIE FROM NFE_NUMERO").toString();
+    ambiente.Executa(ambiente.Local(), "UPDATE NFE_NUMERO SET NUMERO = 41");
+    for (const char* numero : {"000000042", "000000043"})
+        ambiente.Executa(ambiente.Local(),
+                         "INSERT INTO NFE_CABECALHO (NUMERO, SERIE, STATUS_NOTA, CFE) VALUES (?, ?, 3, ?)",
+                         {numero, serie, QString(numero).toInt()});
+    Digita("101");
+    const int id = Venda().Id;
+    const auto Numero = [&] {
+        return ambiente.Valor(ambiente.Local(), "SELECT NUMERO FROM NFE_CABECALHO WHERE ID = ?", {id})
+            .toString();
+    };
+    EXPECT_EQ(Numero(), "000000044");
+    EXPECT_EQ(caixa->edtNumeroNota, "000000044");
+
+    // A sale stored without a key, with the counter's current number (42) an issued sale's.
+    ambiente.Executa(ambiente.Local(), "UPDATE NFE_CABECALHO SET CODIGO_NUMERICO = NULL WHERE ID = ?", {id});
+    Venda().CodigoNumerico.clear();
+    ambiente.Executa(ambiente.Local(), "UPDATE NFE_CABECALHO SET NUMERO = '000000045' WHERE ID = ?", {id});
+    ambiente.Executa(ambiente.Local(), "UPDATE NFE_NUMERO SET NUMERO = 42");
+    Responde<TFEfetuaPagamento>([](TFEfetuaPagamento&) { return int(Tela::mrCancel); });
+    caixa->IniciaEncerramentoVenda();
+    EXPECT_EQ(Numero(), "000000044");
+    EXPECT_EQ(caixa->edtNumeroNota, "000000044");
+    EXPECT_EQ(
+        ambiente.Valor(ambiente.Local(), "SELECT COUNT(*) FROM NFE_CABECALHO WHERE NUMERO = '000000044'")
+            .toInt(),
+        1);
+}

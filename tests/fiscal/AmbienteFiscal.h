@@ -12,6 +12,12 @@ class SAT;
 // the emulator library and at a printer file, an operator is logged in, and the
 // emulator's state lives in a folder of its own.
 class AmbienteFiscal : public TesteComDemo {
+public:
+    // Items and payments of a sale live in memory until it is issued.
+    static TNfeDetalheVO& AdicionaItem(TNfeCabecalhoVO& venda, const QString& gtin, const QString& nome,
+                                       double quantidade, double unitario);
+    static void AdicionaPagamento(TNfeCabecalhoVO& venda, int idTipo, double valor);
+
 protected:
     void SetUp() override;
 
@@ -20,9 +26,6 @@ protected:
     void PreparaSAT();
     // A stored sale (header only) numbered `numero`, with its total.
     std::unique_ptr<TNfeCabecalhoVO> NovaVenda(const QString& numero, double total);
-    TNfeDetalheVO& AdicionaItem(TNfeCabecalhoVO& venda, const QString& gtin, const QString& nome,
-                                double quantidade, double unitario);
-    void AdicionaPagamento(TNfeCabecalhoVO& venda, int idTipo, double valor);
     void Configura(const QString& coluna, const QVariant& valor);
 
     QString ArquivoImpressora() const;

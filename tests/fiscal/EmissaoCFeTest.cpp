@@ -68,6 +68,33 @@ TEST_F(EmissaoCFe, VendaEmitidaGravadaNaPropriaLinhaComRecebiveisEPreVenda) {
     EXPECT_TRUE(impresso.contains("PIZZA GRANDE 2 SABORES"));
 }
 
+// An interrupted sale kept its provisional number, which the device then gives to the next
+// sale: the pending one gets a new number (its receivables with it), so no two rows of the series
+// share the issued number.
+TEST_F(EmissaoCFe, NumeroEmitidoNaoFicaEmDuasVendasDaSerie) {
+    PreparaSAT();
+    auto interrompida = NovaVenda("000000001", 20);
+    auto venda = VendaPaga("000000002");
+    ambiente.Executa(ambiente.Local(), "INSERT INTO FIN_LANCAMENTO_RECEBER (NUMERO_DOCUMENTO) VALUES ('1')");
+    ambiente.Executa(ambiente.Local(), "INSERT INTO FIN_LANCAMENTO_RECEBER (NUMERO_DOCUMENTO) VALUES ('2')");
+
+    GetEmissorFiscal().ConcluiEncerramentoVenda(*venda);
+
+    ASSERT_TRUE(GetEmissorFiscal().UltimoDocumentoOk) << ambiente.interacao.UltimaMensagem().toStdString();
+    ASSERT_EQ(Sat().CFe.ide.nCFe, 1);
+    EXPECT_EQ(Local("SELECT NUMERO FROM NFE_CABECALHO WHERE ID=?", {venda->Id}).toString(), "000000001");
+    EXPECT_EQ(Local("SELECT COUNT(*) FROM NFE_CABECALHO WHERE SERIE='1' AND NUMERO='000000001'").toInt(), 1);
+    const QString novo = Local("SELECT NUMERO FROM NFE_CABECALHO WHERE ID=?", {interrompida->Id}).toString();
+    EXPECT_NE(novo, "000000001");
+    EXPECT_EQ(Local("SELECT COUNT(*) FROM NFE_CABECALHO WHERE NUMERO=?", {novo}).toInt(), 1);
+    EXPECT_EQ(Local("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID=?", {interrompida->Id}).toInt(), 0);
+    EXPECT_EQ(Local("SELECT CFE FROM FIN_LANCAMENTO_RECEBER WHERE NUMERO_DOCUMENTO='2'").toInt(), 1);
+    EXPECT_EQ(Local("SELECT COUNT(*) FROM FIN_LANCAMENTO_RECEBER WHERE NUMERO_DOCUMENTO=? AND CFE IS NULL",
+                    {QString::number(novo.toInt())})
+                  .toInt(),
+              1);
+}
+
 TEST_F(EmissaoCFe, RejeicaoDoSATDeixaVendaPendente) {
     PreparaSAT();
     auto venda = NovaVenda("000000050", 139.80);

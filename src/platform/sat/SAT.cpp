@@ -141,13 +141,16 @@ void SAT::Salva(bool salvar, const QString& pasta, const QString& nome, const QB
         Log(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo.fileName(), arquivo.errorString()));
 }
 
-const RespostaSAT& SAT::EnviarDadosVenda(const QByteArray& dadosVenda) {
+const RespostaSAT& SAT::EnviarDadosVenda(const QByteArray& dadosVenda,
+                                         const std::function<void(int sessao)>& antesDoEnvio) {
     Resposta = RespostaSAT();
     const QByteArray xml = dadosVenda.isEmpty() ? CFe.GerarXML() : dadosVenda;
     const double versao = dadosVenda.isEmpty() ? CFe.infCFe.versaoDadosEnt : Config.infCFe_versaoDadosEnt;
     Valida(xml, EsquemaCFe::ArquivoVenda(Config.PastaSchemas, versao));
     const QByteArray codigo = CodigoDeAtivacao();
     const int sessao = NovaSessao();
+    if (antesDoEnvio)
+        antesDoEnvio(sessao);
     Salva(ConfigArquivos.SalvarEnvio, ConfigArquivos.PastaEnvio, QStringLiteral("ENV-%1.xml").arg(sessao),
           xml);
     RespostaSAT resposta =
@@ -155,19 +158,57 @@ const RespostaSAT& SAT::EnviarDadosVenda(const QByteArray& dadosVenda) {
                                                     {QStringLiteral("codigoDeAtivacao"), codigo},
                                                     {QStringLiteral("dadosVenda"), xml}});
     Resposta = RespostaSAT();
-    if (resposta.codigoDeRetorno == 6000) {
-        ::CFe emitido;
-        emitido.LerXML(resposta.arquivoCFeSAT);
-        if (emitido.infCFe.Id != resposta.chaveConsulta)
-            throw ErroSAT(
-                QStringLiteral("O CF-e retornado (%1) não confere com a chave informada pelo SAT (%2).")
-                    .arg(emitido.infCFe.Id, resposta.chaveConsulta));
-        CFe = emitido;
-        Salva(ConfigArquivos.SalvarCFe, ConfigArquivos.PastaCFeVenda,
-              ConfigArquivos.PrefixoArqCFe + CFe.infCFe.Id + QStringLiteral(".xml"), CFe.XMLOriginal);
-    }
+    if (resposta.codigoDeRetorno == 6000)
+        CarregaVendaEmitida(resposta);
     Resposta = resposta;
     return Resposta;
+}
+
+void SAT::CarregaVendaEmitida(const RespostaSAT& resposta) {
+    ::CFe emitido;
+    emitido.LerXML(resposta.arquivoCFeSAT);
+    if (emitido.infCFe.Id != resposta.chaveConsulta)
+        throw ErroSAT(QStringLiteral("O CF-e retornado (%1) não confere com a chave informada pelo SAT (%2).")
+                          .arg(emitido.infCFe.Id, resposta.chaveConsulta));
+    CFe = emitido;
+    Salva(ConfigArquivos.SalvarCFe, ConfigArquivos.PastaCFeVenda,
+          ConfigArquivos.PrefixoArqCFe + CFe.infCFe.Id + QStringLiteral(".xml"), CFe.XMLOriginal);
+}
+
+// The device keeps the answer of its last session only: when another call came after the
+// sale, the last fiscal session (a newer function, absent from older libraries) is asked.
+SAT::SessaoVenda SAT::RecuperaVenda(int sessao) {
+    const auto daVenda = [sessao](const RespostaSAT& r) {
+        return r.numeroSessao == sessao &&
+               static_cast<FuncaoSAT>(r.codigoDeRetorno / 1000) == FuncaoSAT::EnviarDadosVenda;
+    };
+    RespostaSAT guardada = ConsultarNumeroSessao(sessao);
+    if (!daVenda(guardada)) {
+        const bool semSessao =
+            guardada.codigoDeRetorno == 11003 ||
+            static_cast<FuncaoSAT>(guardada.codigoDeRetorno / 1000) != FuncaoSAT::ConsultarNumeroSessao;
+        if (!semSessao)
+            throw ErroSAT(QStringLiteral("Consulta da sessão %1: %2").arg(sessao).arg(guardada.Descricao()));
+        try {
+            guardada = ConsultarUltimaSessaoFiscal();
+        } catch (const ErroSAT& erro) {
+            Log(QStringLiteral("Consulta da última sessão fiscal: %1").arg(erro.Mensagem()));
+            guardada = RespostaSAT();
+        }
+        const int funcao = guardada.codigoDeRetorno / 1000;
+        if (funcao == static_cast<int>(FuncaoSAT::ConsultarUltimaSessaoFiscal) &&
+            guardada.codigoDeRetorno != 19003)
+            throw ErroSAT(QStringLiteral("Consulta da última sessão fiscal: %1").arg(guardada.Descricao()));
+    }
+    Resposta = RespostaSAT();
+    if (!daVenda(guardada) || guardada.codigoDeRetorno != 6000) {
+        Log(QStringLiteral("Sessão %1: nenhum CF-e emitido").arg(sessao));
+        return SessaoVenda::NaoEmitida;
+    }
+    CarregaVendaEmitida(guardada);
+    Resposta = guardada;
+    Log(QStringLiteral("Sessão %1: CF-e %2 recuperado").arg(sessao).arg(CFe.infCFe.Id));
+    return SessaoVenda::Emitida;
 }
 
 const RespostaSAT& SAT::CancelarUltimaVenda() {

@@ -83,8 +83,17 @@ public:
     void InicializaCFe();
 
     // Sends `dadosVenda` (the CF-e's own XML when empty). On 6000 the CF-e holds the
-    // authorised document.
-    const RespostaSAT& EnviarDadosVenda(const QByteArray& dadosVenda = {});
+    // authorised document. `antesDoEnvio` receives the session number before the device
+    // is called; when it throws, the device is not called.
+    const RespostaSAT& EnviarDadosVenda(const QByteArray& dadosVenda = {},
+                                        const std::function<void(int sessao)>& antesDoEnvio = {});
+
+    // What the device did with the sale sent in session `sessao`, whose answer was lost:
+    // Emitida loads the issued document into CFe and saves its file, as a sale answered
+    // 6000 does; NaoEmitida when the device issued nothing in that session. Throws ErroSAT
+    // when the device cannot tell.
+    enum class SessaoVenda { Emitida, NaoEmitida };
+    SessaoVenda RecuperaVenda(int sessao);
     // Cancels the sale held in CFe (loaded from its file or just issued).
     const RespostaSAT& CancelarUltimaVenda();
     const RespostaSAT& CancelarUltimaVenda(const QString& chave, const QByteArray& dadosCancelamento);
@@ -114,6 +123,7 @@ private:
     int NovaSessao();
     QByteArray CodigoDeAtivacao() const;
     void Valida(const QByteArray& xml, const QString& arquivoSchema) const;
+    void CarregaVendaEmitida(const RespostaSAT& resposta);
     void Salva(bool salvar, const QString& pasta, const QString& nome, const QByteArray& conteudo) const;
     void Log(const QString& linha) const;
 
