@@ -43,7 +43,7 @@ TFConfigConexao::Aba TFConfigConexao::AbaDoValor(const QString& database) {
 
 LocalBanco TFConfigConexao::LocalDaAba(const Aba& aba) {
     if (!aba.Remota)
-        return LocalBanco::DeTexto(aba.BancoDados.trimmed()).NaPasta(PastaPrograma());
+        return LocalBanco::DeTexto(aba.BancoDados.trimmed());
     return LocalBanco::DeTexto(aba.Servidor.trimmed() + ":" + aba.BancoDados.trimmed());
 }
 
@@ -102,7 +102,8 @@ void TFConfigConexao::TestaFirebird(int i) {
     QSqlDatabase banco = i == AbaLocal ? dm.Conexao() : dm.ConexaoBalcao();
     banco.close();
     const QString senha = dm.SenhaBanco();
-    BancoFirebird::Atribui(banco, LocalDaAba(m_abas[i]), senha);
+    // a relative path is kept as typed in the file and opened in the installation folder
+    BancoFirebird::Atribui(banco, LocalDaAba(m_abas[i]).NaPasta(PastaPrograma()), senha);
     AbreConexao(banco);
 }
 

@@ -1,5 +1,6 @@
 #include "AmbienteFiscal.h"
 
+#include "config/Segredo.h"
 #include "config/TFDataModule.h"
 #include "fiscal/EmissorFiscal.h"
 #include "persistence/TSessaoUsuario.h"
@@ -15,6 +16,8 @@ void AmbienteFiscal::SetUp() {
     operador->Id = 2;
     operador->Login = QStringLiteral("caixa");
     GetSessao().Usuario = std::move(operador);
+    // the demo data leaves the activation code to the installation, which stores it encrypted
+    Configura(QStringLiteral("CHAVEATIVACAO"), Segredo::Cifra(QStringLiteral("12345678")));
     Configura(QStringLiteral("BIBLIOTECASAT"), QStringLiteral(SATEMULADOR_BIBLIOTECA));
     Configura(QStringLiteral("IMPRESSORA"), QStringLiteral("file:") + ArquivoImpressora());
     Configura(QStringLiteral("ESCPOS"), QStringLiteral("SIM"));

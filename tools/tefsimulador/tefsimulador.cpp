@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 using tef::ArquivoTEF;
 
@@ -301,9 +302,18 @@ private:
     int m_nsu = 0;
 };
 
+// Started detached by the checkout, the simulator inherits its open files, among them the
+// databases whose engine lock would then outlive the checkout and keep its next start out.
+void FechaArquivosHerdados() {
+    const long limite = sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < (limite > 0 ? limite : 1024); ++fd)
+        close(fd);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    FechaArquivosHerdados();
     QCoreApplication app(argc, argv);
     QCommandLineParser opcoes;
     opcoes.setApplicationDescription("Simulador do cliente TEF (troca de arquivos)");
@@ -336,7 +346,13 @@ int main(int argc, char** argv) {
     }
     simulador.CarregaEstado();
     QTimer relogio;
-    QObject::connect(&relogio, &QTimer::timeout, [&] { simulador.Verifica(); });
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        // the installation it served is gone (a removed test folder): nothing left to answer
+        if (!QFileInfo::exists(simulador.Req))
+            app.quit();
+        else
+            simulador.Verifica();
+    });
     relogio.start(50);
     std::fprintf(stderr, "tefsimulador: pronto\n");
     std::fflush(stderr);
