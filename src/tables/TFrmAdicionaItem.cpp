@@ -448,37 +448,33 @@ void TFrmAdicionaItem::EscolheAdicional(int indice) {
     if (Bloqueada || indice < 0 || indice >= AdicionaisOferecidos.size() || LinhaAtual < 0 ||
         LinhaAtual >= Linhas.rowCount())
         return;
-    const int id = Linhas.Valor(LinhaAtual, "ID").toInt();
     const Adicional& a = AdicionaisOferecidos[indice];
-    try {
-        Transacao transacao(Balcao());
+    MudaAdicionais([&](int id, double quantidade) {
         ExecutaSql(
             Balcao(),
             "INSERT INTO TBADICIONAIS (TIPO, CODIGO, VALOR, IDITEM, CODSABOR) VALUES ('I', ?, ?, ?, '')",
-            {a.codigo, a.valor * Linhas.Valor(LinhaAtual, "QTDE").toDouble(), id});
-        RecalculaAcrescimo(Balcao(), id,
-                           TruncaDecimais(2, Linhas.Valor(LinhaAtual, "QTDE").toDouble() *
-                                                 Linhas.Valor(LinhaAtual, "VALOR").toDouble()));
-        transacao.Confirma();
-    } catch (const std::exception& erro) {
-        Erro(erro);
-    }
-    const int linha = LinhaAtual;
-    CarregaLinhas();
-    CarregaAdicionais(linha);
+            {a.codigo, a.valor * quantidade, id});
+    });
 }
 
 void TFrmAdicionaItem::ExcluiAdicional(int indice) {
     if (Bloqueada || indice < 0 || indice >= AdicionaisDoItem.size() || LinhaAtual < 0 ||
         LinhaAtual >= Linhas.rowCount())
         return;
+    const int adicional = AdicionaisDoItem[indice].id;
+    MudaAdicionais(
+        [&](int, double) { ExecutaSql(Balcao(), "DELETE FROM TBADICIONAIS WHERE ID=?", {adicional}); });
+}
+
+// One change of the current line's additions, with its ACRESCIMO and TOTAL, in one transaction.
+void TFrmAdicionaItem::MudaAdicionais(const std::function<void(int id, double quantidade)>& muda) {
     const int id = Linhas.Valor(LinhaAtual, "ID").toInt();
+    const double quantidade = Linhas.Valor(LinhaAtual, "QTDE").toDouble();
     try {
         Transacao transacao(Balcao());
-        ExecutaSql(Balcao(), "DELETE FROM TBADICIONAIS WHERE ID=?", {AdicionaisDoItem[indice].id});
+        muda(id, quantidade);
         RecalculaAcrescimo(Balcao(), id,
-                           TruncaDecimais(2, Linhas.Valor(LinhaAtual, "QTDE").toDouble() *
-                                                 Linhas.Valor(LinhaAtual, "VALOR").toDouble()));
+                           TruncaDecimais(2, quantidade * Linhas.Valor(LinhaAtual, "VALOR").toDouble()));
         transacao.Confirma();
     } catch (const std::exception& erro) {
         Erro(erro);

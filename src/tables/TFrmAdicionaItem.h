@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The order screen of one table: the keyboard screen "Adiciona Item - Mesa 99" and,
 // with `touch`, the touch screen "Mesa 99" (TFrmTouch adds its tiles). Both write the
@@ -92,4 +93,5 @@ protected:
     bool LeProduto(const QString& codigo);
     void LimpaEntrada();
     int InsereLinha(double quantidade, double valor, const QString& descricao);
+    void MudaAdicionais(const std::function<void(int id, double quantidade)>& muda);
 };
