@@ -3,15 +3,11 @@
 // demo's embedded back office and on a back office served by a Firebird server over
 // loopback.
 #include "Comum.h"
+#include "ServidorFirebirdLocal.h"
 #include "config/ArquivoIni.h"
 #include "tables/TFrmMesas.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 namespace {
 
@@ -53,55 +49,26 @@ void BM_AtualizaMapaEmbarcado(benchmark::State& estado) {
 }
 BENCHMARK(BM_AtualizaMapaEmbarcado)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 
-QString SenhaSistema() {
-    QFile arquivo("/etc/firebird/3.0/SYSDBA.password");
-    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    for (const QString& linha : QString::fromUtf8(arquivo.readAll()).split('\n'))
-        if (linha.startsWith("ISC_PASSWORD="))
-            return linha.mid(13).remove('"').trimmed();
-    return {};
-}
-
 void BM_AtualizaMapaServidor(benchmark::State& estado) {
-    const QString senha = SenhaSistema();
-    if (!QFile::exists("/usr/sbin/firebird") || senha.isEmpty()) {
-        estado.SkipWithError("servidor Firebird ou senha do SYSDBA indisponível");
+    if (const QString motivo = ServidorFirebirdLocal::Indisponivel(); !motivo.isEmpty()) {
+        estado.SkipWithError(motivo.toStdString().c_str());
         return;
     }
-    QTcpServer livre;
-    livre.listen(QHostAddress::LocalHost, 0);
-    const int porta = livre.serverPort();
-    livre.close();
-    QTemporaryDir pasta;
-    QProcess servidor;
-    servidor.start(QString(PDV_FONTES) + "/scripts/servidor-firebird.sh",
-                   {pasta.path(), QString::number(porta)});
-    const QDeadlineTimer prazo(60000);
-    bool sobe = false;
-    while (!sobe && !prazo.hasExpired()) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, quint16(porta));
-        sobe = s.waitForConnected(500);
-        if (!sobe)
-            QThread::msleep(200);
-    }
-    if (sobe) {
-        const QString local = QString("localhost/%1:%2/TALVORA.FDB").arg(porta).arg(pasta.path());
-        BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(local), senha, {":/db/backoffice"});
-        bench::LojaDemo loja;
-        ArquivoIni::Grava(loja.Pasta() + "Conexao.ini", "BancoDados", "Senha", senha);
-        QFile conn(loja.Pasta() + "Firebird_Balcao_conn.txt");
-        conn.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        conn.write(("DriverName=Firebird\nHostName=localhost\nDatabase=" + local + "\n").toUtf8());
-        conn.close();
-        FDataModuleConexao().ConectarBalcao("Firebird");
-        MedeAtualizacao(estado);
-    } else {
+    ServidorFirebirdLocal servidor;
+    if (!servidor.Inicia(60)) {
         estado.SkipWithError("o servidor Firebird não subiu");
+        return;
     }
-    servidor.terminate();
-    servidor.waitForFinished(5000);
+    const QString local = servidor.Local("TALVORA.FDB");
+    BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(local), servidor.Senha, {":/db/backoffice"});
+    bench::LojaDemo loja;
+    ArquivoIni::Grava(loja.Pasta() + "Conexao.ini", "BancoDados", "Senha", servidor.Senha);
+    QFile conn(loja.Pasta() + "Firebird_Balcao_conn.txt");
+    conn.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    conn.write(("DriverName=Firebird\nHostName=localhost\nDatabase=" + local + "\n").toUtf8());
+    conn.close();
+    FDataModuleConexao().ConectarBalcao("Firebird");
+    MedeAtualizacao(estado);
 }
 BENCHMARK(BM_AtualizaMapaServidor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 
