@@ -80,6 +80,12 @@ public:
     // in the integration label.
     std::function<void()> IniciaIntegracao;
     void EstadoIntegracao(const QString& estado);
+    // The countdown stops while offline notes are sent, and starts again at `segundos`.
+    void PausaIntegracao() { m_timerIntegracao.stop(); }
+    void RetomaIntegracao(int segundos) {
+        m_segundosIntegracao = segundos;
+        m_timerIntegracao.start();
+    }
     void IntegracaoConcluida();
 
     int SegundosIntegracao() const { return m_segundosIntegracao; }
