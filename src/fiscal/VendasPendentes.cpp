@@ -141,6 +141,7 @@ void VendasPendentes::VerificaVendasPendetes() {
     EmissorFiscal& emissor = GetEmissorFiscal();
     ComandosCaixa& comandos = m_caixa.Comandos();
     comandos.PausaIntegracao();
+    emissor.EnviaContingencias = true; // the status window stays up between the notes
     ExibeStatus(QStringLiteral("Iniciando o envio das contingências"), QString(), true);
     QList<int> ids;
     try {
@@ -166,7 +167,7 @@ void VendasPendentes::VerificaVendasPendetes() {
     emissor.FalhaComunicacao = false;
     m_caixa.TelaPadrao();
     GetSessao().StatusCaixa = scAberto;
-    FDataModule().EnviaContingencias = false;
+    FDataModule().EnviaContingencias = emissor.EnviaContingencias = false;
     ExibeStatus(QString(), QString(), false);
     comandos.RetomaIntegracao(30);
     if (AbreListaVendas)

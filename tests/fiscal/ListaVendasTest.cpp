@@ -1,6 +1,7 @@
 #include "VendasCaixa.h"
 
 #include "InteracaoRoteirizada.h"
+#include "checkout/ComandosCaixa.h"
 #include "checkout/TFSenhaDiaria.h"
 #include "config/TFDataModule.h"
 #include "fiscal/EmissorFiscal.h"
@@ -239,6 +240,30 @@ TEST_F(ListaVendas, RelatorioDaListaAbreAPrevia) {
     };
     lista->Relatorio();
     EXPECT_TRUE(aberta) << ambiente.interacao.UltimaMensagem().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// "Transmitir contingências" closes the list; the sender runs on closing and opens the list again.
+TEST_F(ListaVendas, TransmitirContingenciasEnviaAoFecharEReabre) {
+    lista->FormShow();
+    lista->TransmitirContingencias(); // disabled outside "Contingência"
+    EXPECT_EQ(lista->ModalResult(), Tela::mrNone);
+    lista->DefineFiltro(L::Contingencia);
+    lista->TransmitirContingencias();
+    EXPECT_EQ(lista->ModalResult(), Tela::mrOk);
+    EXPECT_TRUE(FDataModule().EnviaContingencias);
+    ambiente.interacao.telas["TFListaVendas"] = [](QObject&) { return int(Tela::mrCancel); };
+
+    lista->FormClose();
+
+    EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList({"TFListaVendas"}));
+    EXPECT_FALSE(FDataModule().EnviaContingencias);
+    EXPECT_FALSE(GetEmissorFiscal().EnviaContingencias);
+    EXPECT_TRUE(caixa->Comandos().TimerIntegracaoAtivo());
+    EXPECT_EQ(caixa->Comandos().SegundosIntegracao(), 30);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "InteracaoRoteirizada.h"
 #include "config/TFDataModule.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/TFListaVendas.h"
 #include "fiscal/VendasPendentes.h"
 #include "persistence/TSessaoUsuario.h"
 #include "platform/sat/SAT.h"
@@ -76,6 +77,36 @@ TEST_F(VendasPendentesSAT, ContingenciaForcadaNaoReemite) {
     VendasPendentes(*caixa).VerificaVendasRejeitadas();
 
     EXPECT_EQ(Status(id), 0);
+}
+
+} // namespace
+
+namespace {
+
+// F8 on an idle screen: the list opens, "Rejeitados", double-click on the interrupted sale; it
+// comes back on the screen with its items and total, nothing stored again.
+TEST_F(VendasPendentesSAT, VendaInterrompidaRecuperadaPelaLista) {
+    const int id = VendaInterrompida(139.80);
+    const QVariant estoque = Local("SELECT QUANTIDADE_ESTOQUE FROM PRODUTO WHERE GTIN='101'");
+    GetSessao().MFF8 = "SIM";
+    ambiente.interacao.telas["TFListaVendas"] = [](QObject& tela) {
+        auto& lista = static_cast<TFListaVendas&>(tela);
+        lista.DefineFiltro(TFListaVendas::Rejeitados);
+        lista.LinhaSelecionada = 0;
+        lista.DuploClique();
+        return lista.ModalResult();
+    };
+
+    caixa->TeclaPressionada(Qt::Key_F8, Qt::NoModifier);
+
+    ASSERT_EQ(GetSessao().StatusCaixa, scVendaEmAndamento)
+        << ambiente.interacao.UltimaMensagem().toStdString();
+    EXPECT_EQ(GetSessao().VendaAtual->Id, id);
+    ASSERT_EQ(caixa->cdsProd.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(caixa->cdsProd.Item(0).QTDE, 2);
+    EXPECT_EQ(caixa->labelTotalGeral.trimmed(), "139,80");
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM NFE_DETALHE"), 1);
+    EXPECT_EQ(Local("SELECT QUANTIDADE_ESTOQUE FROM PRODUTO WHERE GTIN='101'"), estoque);
 }
 
 } // namespace
