@@ -15,8 +15,10 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 Q_DECLARE_LOGGING_CATEGORY(logFiscal)
 
@@ -176,6 +178,70 @@ bool CancelaCFe(int idVenda) {
         MensagemAviso(Erro(e), QStringLiteral("Aviso do sistema"), true);
         return false;
     }
+}
+
+QStringList MarcaProdutosAlterados(int idVenda) {
+    QStringList produtos;
+    {
+        QSqlQuery q(FDataModuleConexao().Conexao());
+        q.prepare(QStringLiteral("SELECT GTIN FROM NFE_DETALHE WHERE ID_NFE_CABECALHO=:p1"));
+        q.bindValue(QStringLiteral(":p1"), idVenda);
+        Executa(q);
+        while (q.next())
+            produtos << q.value(0).toString().trimmed();
+    }
+    QSqlDatabase balcao = FDataModuleConexao().ConexaoBalcao();
+    const QSqlRecord colunasProduto = balcao.record(QStringLiteral("TBPRODUTO"));
+    static const QRegularExpression identificador(QStringLiteral("^[A-Z][A-Z0-9_]{0,30}$"));
+    QStringList colunas;
+    QSqlQuery caixas(balcao);
+    if (!caixas.exec(QStringLiteral("SELECT ID,ENV,NOME FROM TBPDV ORDER BY NOME")))
+        throw std::runtime_error(caixas.lastError().text().toStdString());
+    while (caixas.next()) {
+        const QString nome = caixas.value(2).toString().trimmed();
+        if (nome.size() <= 1)
+            continue;
+        if (!identificador.match(nome).hasMatch() || colunasProduto.indexOf(nome) < 0) {
+            qCWarning(logFiscal) << "Caixa" << nome << "de TBPDV não é uma coluna de TBPRODUTO; não marcado";
+            continue;
+        }
+        colunas << nome;
+    }
+    Transacao transacao(balcao);
+    QSqlQuery u(balcao);
+    for (const QString& coluna : colunas) {
+        u.prepare(QStringLiteral("UPDATE TBPRODUTO SET ") + coluna + QStringLiteral("=:p1 WHERE CODIGO=:p2"));
+        for (const QString& gtin : produtos) {
+            u.bindValue(QStringLiteral(":p1"), QStringLiteral("S"));
+            u.bindValue(QStringLiteral(":p2"), gtin);
+            Executa(u);
+        }
+    }
+    transacao.Confirma();
+    return colunas;
+}
+
+void ExcluiVenda(int idVenda) {
+    QSqlDatabase banco = FDataModuleConexao().Conexao();
+    Transacao transacao(banco);
+    QSqlQuery q(banco);
+    for (const char* tabela :
+         {"NFE_DETALHE_IMPOSTO_ICMS", "NFE_DETALHE_IMPOSTO_IPI", "NFE_DETALHE_IMPOSTO_II",
+          "NFE_DETALHE_IMPOSTO_PIS", "NFE_DETALHE_IMPOSTO_COFINS"}) {
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID_NFE_DETALHE IN (SELECT ID FROM NFE_DETALHE WHERE "
+                                 "ID_NFE_CABECALHO=:p1)")
+                      .arg(QLatin1String(tabela)));
+        q.bindValue(QStringLiteral(":p1"), idVenda);
+        Executa(q);
+    }
+    for (const char* sql : {"DELETE FROM NFE_DETALHE WHERE ID_NFE_CABECALHO=:p1",
+                            "DELETE FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=:p1",
+                            "DELETE FROM NFE_CABECALHO WHERE ID=:p1"}) {
+        q.prepare(QLatin1String(sql));
+        q.bindValue(QStringLiteral(":p1"), idVenda);
+        Executa(q);
+    }
+    transacao.Confirma();
 }
 
 } // namespace CancelamentoVenda

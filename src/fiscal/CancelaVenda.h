@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class TFCaixa;
@@ -27,5 +28,14 @@ std::optional<Documento> UltimoDocumentoDoMovimento(int idMovimento);
 // CANCELADOS in one transaction, then the cancellation receipt. Shows the device's answer or
 // the failure; true when cancelled.
 bool CancelaCFe(int idVenda);
+
+// Tells every checkout that the products of this sale changed: "S" in the checkout's own column
+// of TBPRODUTO for each product of the sale, for each checkout of TBPDV whose name is a column
+// of TBPRODUTO (any other name is left out of the statement), in one back-office transaction.
+// Gives the columns marked. Throws with the reason, nothing marked.
+QStringList MarcaProdutosAlterados(int idVenda);
+
+// Deletes the sale with its items, their tax rows and its payments, in one transaction.
+void ExcluiVenda(int idVenda);
 
 } // namespace CancelamentoVenda

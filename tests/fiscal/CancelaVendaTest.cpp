@@ -130,3 +130,51 @@ TEST_F(CancelaVendaSAT, SemMovimentoAbertoNadaAcontece) {
 }
 
 } // namespace
+
+namespace {
+
+// Every checkout of TBPDV that is a column of TBPRODUTO is told that the sale's products
+// changed; a name that is not such a column never reaches the statement.
+TEST_F(CancelaVendaSAT, ProdutosAlteradosSoNasColunasDosCaixas) {
+    caixa->editCodigo = "101";
+    caixa->ConfirmaCodigo();
+    const int id = GetSessao().VendaAtual->Id;
+    ambiente.Executa(ambiente.Balcao(), "UPDATE TBPRODUTO SET CAIXA1='N'");
+    for (const char* nome : {"X", "CAIXA1=CAIXA1,DESCRICAO", "NAOEXISTE", "caixa1"})
+        ambiente.Executa(ambiente.Balcao(), "INSERT INTO TBPDV (NOME, ENV) VALUES (?, 'S')", {nome});
+
+    EXPECT_EQ(CancelamentoVenda::MarcaProdutosAlterados(id), QStringList({"CAIXA1"}));
+
+    EXPECT_EQ(ambiente.Valor(ambiente.Balcao(), "SELECT CAIXA1 FROM TBPRODUTO WHERE CODIGO='101'").toString(),
+              "S");
+    EXPECT_EQ(ambiente.Valor(ambiente.Balcao(), "SELECT COUNT(*) FROM TBPRODUTO WHERE CAIXA1='S'").toInt(),
+              1);
+    EXPECT_NE(
+        ambiente.Valor(ambiente.Balcao(), "SELECT DESCRICAO FROM TBPRODUTO WHERE CODIGO='101'").toString(),
+        "S");
+}
+
+// A sale deleted goes with its items, their tax rows and its payments; other sales stay.
+TEST_F(CancelaVendaSAT, VendaExcluidaComItensImpostosEPagamentos) {
+    caixa->editCodigo = "101";
+    caixa->ConfirmaCodigo();
+    const int id = GetSessao().VendaAtual->Id;
+    GetSessao().VendaAtual.reset();
+    caixa->TelaPadrao();
+    const int outra = NovaVenda("000000777", 1)->Id;
+    ambiente.Executa(
+        ambiente.Local(),
+        "INSERT INTO NFE_FORMA_PAGAMENTO (ID_NFE_CABECALHO, ID_NFCE_TIPO_PAGAMENTO, VALOR) VALUES (?, 1, 5)",
+        {id});
+    ASSERT_GT(Conta("SELECT COUNT(*) FROM NFE_DETALHE_IMPOSTO_ICMS"), 0);
+
+    CancelamentoVenda::ExcluiVenda(id);
+
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID=?", {id}), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM NFE_DETALHE"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM NFE_DETALHE_IMPOSTO_ICMS"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM NFE_FORMA_PAGAMENTO"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID=?", {outra}), 1);
+}
+
+} // namespace
