@@ -267,3 +267,23 @@ TEST_F(ListaVendas, TransmitirContingenciasEnviaAoFecharEReabre) {
 }
 
 } // namespace
+
+namespace {
+
+// "Visualizar em Tela" shows the receipt in the preview and prints nothing.
+TEST_F(ListaVendas, VisualizarEmTelaMostraAPrevia) {
+    PreparaSAT();
+    VendaEmitida();
+    lista->FormShow();
+    QFile::remove(ArquivoImpressora());
+    int previas = 0;
+    ambiente.interacao.telas["Relatorio::Visualizacao"] = [&](QObject&) {
+        ++previas;
+        return int(Tela::mrOk);
+    };
+    lista->ExecutaEntrada(L::VisualizarEmTela);
+    EXPECT_EQ(previas, 1) << ambiente.interacao.Mensagens().join(" | ").toStdString();
+    EXPECT_TRUE(Impresso().isEmpty());
+}
+
+} // namespace
