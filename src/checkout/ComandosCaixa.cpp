@@ -19,6 +19,7 @@
 #include "config/TParametrosSistema.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/TFStatusOperacional.h"
+#include "integration/ExecucaoIntegracao.h"
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/TVornORM.h"
 #include "persistence/Transacao.h"
@@ -88,7 +89,14 @@ void Executa(QSqlQuery& consulta) {
 } // namespace
 
 ComandosCaixa::ComandosCaixa(TFCaixa& caixa)
-    : m_caixa(caixa), m_dispositivos(std::make_unique<DispositivosCaixa>(caixa)) {
+    : m_caixa(caixa), m_dispositivos(std::make_unique<DispositivosCaixa>(caixa)),
+      m_integracao(std::make_unique<ExecucaoIntegracao>()) {
+    connect(m_integracao.get(), &ExecucaoIntegracao::Progresso, this, &ComandosCaixa::EstadoIntegracao);
+    connect(m_integracao.get(), &ExecucaoIntegracao::Concluida, this, [this](const QString& estado) {
+        EstadoIntegracao(estado);
+        IntegracaoConcluida();
+    });
+    IniciaIntegracao = [this] { m_integracao->Inicia(); };
     m_relogio.setInterval(1000);
     connect(&m_relogio, &QTimer::timeout, this, &ComandosCaixa::TickRelogio);
     m_timerMovimento.setSingleShot(true);
@@ -156,6 +164,7 @@ void ComandosCaixa::FormShow() {
                     .trimmed();
 
     m_segundosIntegracao = SegundosIntegracaoInicial;
+    m_integracao->EmpresaIntegrada = false;
     m_segundosPreVenda = LeDavTempo();
     m_timerIntegracao.start();
     if (ParametrosSistema().DAVAUTO == "SIM")
@@ -386,6 +395,7 @@ void ComandosCaixa::EncerraAplicacao() {
     m_timerMovimento.stop();
     m_timerIntegracao.stop();
     m_timerPreVenda.stop();
+    m_integracao->Encerra();
     ExibeBarraTarefas(true);
     m_caixa.Fecha(Tela::mrOk);
 }
