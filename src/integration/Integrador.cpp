@@ -347,6 +347,8 @@ void Integrador::IntegraVendas() {
                 break;
             } catch (const std::exception& erro) {
                 if (ConflitoConcorrente(erro) && tentativa < 10) {
+                    qCInfo(logIntegracao)
+                        << "venda" << venda.numero << "em conflito com outro caixa, de novo";
                     QThread::msleep(20 * tentativa);
                     continue;
                 }

@@ -16,8 +16,7 @@ void AmbienteIntegracao::Parametros(const QString& coluna, const QString& lancaC
                 .toUtf8());
 }
 
-int AmbienteIntegracao::NovaVenda(const Venda& v) {
-    QSqlDatabase local = ambiente.Local();
+int AmbienteIntegracao::NovaVenda(QSqlDatabase local, const Venda& v) {
     double total = 0;
     for (const Item& i : v.itens)
         total += i.quantidade * i.unitario;
@@ -62,4 +61,53 @@ double AmbienteIntegracao::Estoque(const QString& codigo) {
 
 int AmbienteIntegracao::Conta(QSqlDatabase banco, const QString& sql, const QVariantList& valores) {
     return ambiente.Valor(banco, sql, valores).toInt();
+}
+
+void AmbienteIntegracao::PreparaProdutos(QSqlDatabase balcao, int quantos) {
+    ambiente.Executa(balcao,
+                     QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                             "INSERT INTO TBPRODUTO (CODIGO,DESCRICAO,UNIDADE,VENDA,REVENDA,CAIXA1,CFOPV,CST,"
+                             "TECF) VALUES ('9' || LPAD(:I, 12, '0'), 'PRODUTO ' || :I, 'CX', 2.5, 1, 'S', "
+                             "'5401', '0500', '02'); I = I + 1; END END")
+                         .arg(quantos));
+}
+
+void AmbienteIntegracao::ConfereRetaguarda(QSqlDatabase local, QSqlDatabase balcao, const Esperado& e) {
+    for (const auto& [numero, serie] : e.vendas) {
+        EXPECT_EQ(Conta(balcao, "SELECT COUNT(*) FROM TBITENSVENDA WHERE NUMEROCUPOM=? AND SERIE=?",
+                        {numero, serie}),
+                  e.itensPorVenda)
+            << "venda " << numero << " série " << serie.toStdString();
+        EXPECT_EQ(
+            Conta(balcao, "SELECT COUNT(*) FROM TBTIPOPAGTOCP WHERE COO=? AND SERIE=?", {numero, serie}), 1)
+            << "venda " << numero;
+    }
+    EXPECT_EQ(Conta(local, "SELECT COUNT(*) FROM NFE_CABECALHO WHERE CFE<>0 AND INTEGRA IS DISTINCT FROM 1"),
+              0);
+    for (auto i = e.estoqueInicial.cbegin(); i != e.estoqueInicial.cend(); ++i) {
+        const double agora =
+            ambiente.Valor(balcao, "SELECT ESTOQUE FROM TBPRODUTO WHERE CODIGO=?", {i.key()}).toDouble();
+        const double auditado =
+            ambiente
+                .Valor(balcao,
+                       "SELECT COALESCE(SUM(QTDEMOVIMENTADA),0) FROM TBAUDITORIA WHERE CODIGO=? "
+                       "AND TABELAORIGEM='2'",
+                       {i.key()})
+                .toDouble();
+        EXPECT_NEAR(agora, i.value() + auditado, 1e-9) << i.key().toStdString();
+        EXPECT_NEAR(agora, i.value() - e.vendido.value(i.key()), 1e-9) << i.key().toStdString();
+    }
+    if (e.produtosNovos > 0) {
+        EXPECT_EQ(
+            Conta(local,
+                  "SELECT COUNT(*) FROM PRODUTO WHERE GTIN STARTING WITH '9' AND NOME='PRODUTO ' || "
+                  "CAST(CAST(SUBSTRING(GTIN FROM 2) AS INTEGER) AS VARCHAR(12)) AND VALOR_VENDA=2.5 AND "
+                  "CFOP='5405' AND ID_UNIDADE_PRODUTO=7 AND PICMS=12"),
+            e.produtosNovos);
+        EXPECT_EQ(
+            Conta(balcao,
+                  "SELECT COUNT(*) FROM TBPRODUTO WHERE CODIGO STARTING WITH '9' AND CAIXA1 IS DISTINCT "
+                  "FROM 'N'"),
+            0);
+    }
 }

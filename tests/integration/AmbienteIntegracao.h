@@ -4,6 +4,7 @@
 #include "integration/Integrador.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 // A demo installation whose checkout integrates as CAIXA1, with helpers that store issued
@@ -34,7 +35,8 @@ public:
     void Parametros(const QString& coluna = "CAIXA1", const QString& lancaCaixa = "1",
                     const QString& contasReceber = "1");
     // Stores an issued sale (STATUS_NOTA 3, INTEGRA 0) with its items and payments; its ID.
-    int NovaVenda(const Venda& venda);
+    int NovaVenda(const Venda& venda) { return NovaVenda(ambiente.Local(), venda); }
+    int NovaVenda(QSqlDatabase local, const Venda& venda);
     ConfiguracaoIntegrador Configuracao() const { return ConfiguracaoIntegrador::DoPrograma(false); }
 
     // A whole run on this thread; the state it leaves for the label.
@@ -44,6 +46,20 @@ public:
     // Back-office and local reads.
     double Estoque(const QString& codigo);
     int Conta(QSqlDatabase banco, const QString& sql, const QVariantList& valores = {});
+
+    // The checks that a run cut anywhere and run again leaves the back office whole: each
+    // sale present once with its items and payments and marked sent, every stock counter
+    // equal to its start plus the movements audited, and every changed product imported whole.
+    struct Esperado {
+        QList<QPair<int, QString>> vendas; // coupon number, series
+        int itensPorVenda = 0;
+        QMap<QString, double> estoqueInicial;
+        QMap<QString, double> vendido; // by product code
+        int produtosNovos = 0;         // products "9..." of PreparaProdutos
+    };
+    void ConfereRetaguarda(QSqlDatabase local, QSqlDatabase balcao, const Esperado& esperado);
+    // `quantos` changed products "9" + 12 digits with known values.
+    void PreparaProdutos(QSqlDatabase balcao, int quantos);
 
     AmbienteTeste& ambiente;
 };
