@@ -13,6 +13,7 @@
 #include "persistence/Transacao.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -111,7 +112,12 @@ void Integrador::Ponto(const QString& nome) {
         PontoControle(nome);
 }
 
+// The screen gets at most ten progress texts a second: a run of thousands of records must
+// not keep the user-interface thread busy repainting its label.
 void Integrador::Informa(const QString& texto) {
+    if (m_ultimoProgresso.isValid() && m_ultimoProgresso.elapsed() < 100)
+        return;
+    m_ultimoProgresso.start();
     emit Progresso(texto);
 }
 

@@ -3,6 +3,7 @@
 #include "config/BancoFirebird.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -106,6 +107,7 @@ private:
     QSqlDatabase m_balcao;
     QSqlDatabase m_xml;
     bool m_xmlTentado = false;
+    QElapsedTimer m_ultimoProgresso;
     QHash<QString, QStringList> m_colunas;
     std::optional<QStringList> m_outrosCaixas;
 };
