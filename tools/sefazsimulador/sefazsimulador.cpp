@@ -21,6 +21,7 @@
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -62,9 +63,18 @@ QString CnpjDoCliente(const SSL* ssl) {
     return cnpj.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]"))).toUpper();
 }
 
+// Started detached by the checkout, the local SEFAZ inherits its open files, among them the
+// databases whose engine lock would then outlive the checkout and keep its next start out.
+void FechaArquivosHerdados() {
+    const long limite = sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < (limite > 0 ? limite : 1024); ++fd)
+        close(fd);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    FechaArquivosHerdados();
     QCoreApplication app(argc, argv);
     QCommandLineParser opcoes;
     opcoes.addOption({QStringLiteral("pasta"), QStringLiteral("Pasta do estado."), QStringLiteral("pasta")});
