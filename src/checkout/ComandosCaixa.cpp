@@ -18,6 +18,7 @@
 #include "config/TFrmConfiguracoes.h"
 #include "config/TParametrosSistema.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/SefazNFCe.h"
 #include "fiscal/TFStatusOperacional.h"
 #include "integration/ExecucaoIntegracao.h"
 #include "persistence/TSessaoUsuario.h"
@@ -341,7 +342,11 @@ void ComandosCaixa::FechaMenu() {
 void ComandosCaixa::StatusFiscal() {
     const QString aplicacao = ColunaConfiguracao("APLICACAO");
     if (aplicacao != "SAT" && aplicacao != "MFE") {
-        AvisoNaoInstalado("A consulta de status do serviço da NFC-e");
+        try {
+            MensagemAviso(SefazNFCe::StatusServico());
+        } catch (const std::exception& e) {
+            MensagemAviso(QString::fromUtf8(e.what()), "Aviso do sistema", true);
+        }
         return;
     }
     TFStatusOperacional status;

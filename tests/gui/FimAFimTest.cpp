@@ -2,6 +2,7 @@
 // folder selling through the SAT emulator, the program's own start-up, and a person at
 // the keyboard stepping through the screens of a day at the checkout until the program
 // ends. Afterwards the stored rows, the CF-e files and the printed bytes are checked.
+#include "SefazLocal.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "app/Inicializacao.h"
@@ -9,9 +10,16 @@
 #include "app/InstanciaUnica.h"
 #include "config/TFDataModuleConexao.h"
 #include "etiqueta/Gtin.h"
+#include "fiscal/EmissorFiscal.h"
+#include "fiscal/InutilizacaoNFCe.h"
+#include "fiscal/SefazNFCe.h"
+#include "fiscal/VendaFiscal.h"
+#include "fiscal/XMLBanco.h"
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/SplashView.h"
 #include "gui/app/Telas.h"
+#include "persistence/vo/TNfeCabecalhoVO.h"
+#include "platform/nfe/LeituraNFe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +35,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -38,6 +47,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <signal.h>
 #include <thread>
 #include <unistd.h>
 
@@ -630,6 +640,122 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
           "^DIFERENCA\\.+: 0,00$"})
         EXPECT_TRUE(impresso.contains(QRegularExpression(linha, QRegularExpression::MultilineOption)))
             << linha;
+}
+
+// ------------------------------------------------------------------ NFC-e
+
+// The demo made for NFC-e: the program starts the local SEFAZ of its installation itself.
+class FimAFimNFCe : public FimAFim {
+protected:
+    void SetUp() override {
+        qputenv("PDV_DEMO_FISCAL", "NFCE");
+        FimAFim::SetUp();
+        qunsetenv("PDV_DEMO_FISCAL");
+        QSettings param(m_programa + "PARAM.ini", QSettings::IniFormat);
+        param.setValue("SEFAZ/Simulador", SefazLocal::Programa());
+        param.setValue("SEFAZ/TempoResposta", 3000);
+        param.sync();
+        // the internet check is the machine's: left out, as the installation's switch allows
+        QFile(m_programa + "desabilita.txt").open(QIODevice::WriteOnly);
+    }
+    void TearDown() override {
+        const qint64 pid = Conteudo(m_programa + "SEFAZ/simulador.pid").trimmed().toLongLong();
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        FimAFim::TearDown();
+    }
+    void Falhas(const QString& linha) {
+        QFile f(m_programa + "SEFAZ/controle.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(linha.toUtf8());
+    }
+};
+
+TEST_F(FimAFimNFCe, AutorizadaOnlineContingenciaEEnvioPosterior) {
+    QString avisoAbertura, status, pergunta;
+    Roteiro roteiro({
+        {"TFIniciaMovimento",
+         [&](QWidget& abertura) {
+             Escolhe(abertura, "Login", "gerente");
+             Preenche(abertura, "Senha", "1234");
+             Preenche(abertura, "FundoCaixa", "100,00");
+             Tecla(abertura, Qt::Key_F12);
+         }},
+        {"TFrmPergunta", Responde(avisoAbertura)},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F4); }},
+        {"TFrmPergunta", Responde(status)},
+        // Sale 1, authorised online.
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Codigo(caixa, "401"); // SUCO NATURAL DE LARANJA 9,90
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "DINHEIRO", "10,00"); }},
+        {"TFFechaEfetuaPagamento", [&](QWidget& gaveta) { Tecla(gaveta, Qt::Key_Return); }},
+        // Sale 2: SEFAZ answers 503, the sale is issued offline.
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Falhas("NFeAutorizacao4 http 503");
+             Codigo(caixa, "401");
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "DINHEIRO", "10,00"); }},
+        {"TFFechaEfetuaPagamento", [&](QWidget& gaveta) { Tecla(gaveta, Qt::Key_Return); }},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F12); }},
+        {"TFrmPergunta", Responde(pergunta)},
+    });
+
+    EXPECT_EQ(ExecutaPrograma(), Inicializacao::Resultado::Encerrada);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Caminho().toStdString();
+    EXPECT_EQ(avisoAbertura, "Movimento aberto com sucesso.");
+    EXPECT_TRUE(status.startsWith("Status Serviço")) << status.toStdString();
+    EXPECT_TRUE(status.contains("Serviço em Operação")) << status.toStdString();
+
+    FDataModuleConexao().Conectar("Firebird");
+    FDataModuleConexao().ConectarBalcao("Firebird");
+    QSqlQuery vendas(FDataModuleConexao().Conexao());
+    ASSERT_TRUE(vendas.exec("SELECT ID, STATUS_NOTA, CHAVECFE, CONTINGENCIA, COMPRA_PEDIDO, CFE "
+                            "FROM NFE_CABECALHO ORDER BY ID"));
+    ASSERT_TRUE(vendas.next());
+    const QString chave1 = vendas.value("CHAVECFE").toString().trimmed();
+    const QString protocolo1 = vendas.value("COMPRA_PEDIDO").toString().trimmed();
+    EXPECT_EQ(vendas.value("STATUS_NOTA").toInt(), 3);
+    EXPECT_EQ(vendas.value("CONTINGENCIA").toString(), "NAO");
+    EXPECT_EQ(protocolo1.size(), 15);
+    EXPECT_EQ(
+        LeituraNFe::LeNfeProc(Conteudo(m_programa + "Vendas/" + chave1 + "-procNfe.xml")).Protocolo.nProt,
+        protocolo1);
+    EXPECT_FALSE(XMLBanco::LeXMLBanco(chave1, XMLBanco::Tipo::tpNfce).isEmpty());
+    ASSERT_TRUE(vendas.next());
+    const int id2 = vendas.value("ID").toInt();
+    const QString chave2 = vendas.value("CHAVECFE").toString().trimmed();
+    EXPECT_EQ(vendas.value("STATUS_NOTA").toInt(), 3);
+    EXPECT_EQ(vendas.value("CONTINGENCIA").toString(), "SIM");
+    EXPECT_EQ(chave2.mid(34, 1), "9");
+    const int numero2 = vendas.value("CFE").toInt();
+    EXPECT_FALSE(vendas.next());
+
+    const QString impresso = Impresso();
+    EXPECT_TRUE(impresso.contains(protocolo1)) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains("EMITIDA EM CONTING")) << impresso.toStdString();
+
+    // SEFAZ back: the offline note is pending and its send is authorised under its own key.
+    EXPECT_TRUE(SefazNFCe::ExisteContingenciaPendente());
+    auto pendente = VendaFiscal::CarregaVenda(id2);
+    ASSERT_NE(pendente, nullptr);
+    EmissorFiscal& emissor = GetEmissorFiscal();
+    emissor.VendaRecuperada = true;
+    emissor.ConcluiEncerramentoVenda(*pendente, false);
+    EXPECT_TRUE(emissor.UltimoDocumentoOk);
+    EXPECT_EQ(Valor("SELECT CONTINGENCIA FROM NFE_CABECALHO WHERE ID=?", {id2}).toString(), "NAO");
+    EXPECT_EQ(Valor("SELECT CHAVECFE FROM NFE_CABECALHO WHERE ID=?", {id2}).toString().trimmed(), chave2);
+    EXPECT_FALSE(SefazNFCe::ExisteContingenciaPendente());
+
+    // A skipped number is voided.
+    const InutilizacaoNFCe::Resultado inutilizado =
+        InutilizacaoNFCe::InutilizaFaixa(1, numero2 + 5, numero2 + 5, "NUMERACAO NAO FOI UTILIZADA");
+    EXPECT_EQ(inutilizado.cStat, 102) << inutilizado.xMotivo.toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TBINUTILIZADOS WHERE NINICIAL=?", {numero2 + 5}).toInt(), 1);
 }
 
 } // namespace
