@@ -17,6 +17,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TFrmConfiguracoes.h"
 #include "config/TParametrosSistema.h"
+#include "fiscal/CancelaVenda.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/SefazNFCe.h"
 #include "fiscal/TFStatusOperacional.h"
@@ -228,7 +229,7 @@ bool ComandosCaixa::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificado
         ExecutaGuardado(Direito::MFF8, [this] { m_caixa.RecuperarVenda(); });
         return true;
     case Qt::Key_F9:
-        ExecutaGuardado(Direito::F9, [this] { AvisoNaoInstalado("O cancelamento de cupom"); });
+        ExecutaGuardado(Direito::F9, [this] { CancelaVenda(m_caixa); });
         return true;
     case Qt::Key_F10:
         ExecutaGuardado(Direito::F10, [this] { m_caixa.DescontoOuAcrescimo(); });

@@ -22,6 +22,7 @@
 #include "platform/nfe/LeituraNFe.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -756,6 +757,69 @@ TEST_F(FimAFimNFCe, AutorizadaOnlineContingenciaEEnvioPosterior) {
         InutilizacaoNFCe::InutilizaFaixa(1, numero2 + 5, numero2 + 5, "NUMERACAO NAO FOI UTILIZADA");
     EXPECT_EQ(inutilizado.cStat, 102) << inutilizado.xMotivo.toStdString();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TBINUTILIZADOS WHERE NINICIAL=?", {numero2 + 5}).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A sale issued, its CF-e cancelled with F9, found in the sales list under "Canceladas" and
+// reprinted from there with its cancellation receipt.
+TEST_F(FimAFim, CupomCanceladoComF9EReimpressoPelaLista) {
+    QString perguntaCancelamento, respostaSAT, pergunta;
+    int emitidas = -1, canceladas = -1;
+
+    Roteiro roteiro({
+        {"TFIniciaMovimento",
+         [&](QWidget& abertura) {
+             Escolhe(abertura, "Login", "gerente");
+             Preenche(abertura, "Senha", "1234");
+             Preenche(abertura, "FundoCaixa", "50,00");
+             Tecla(abertura, Qt::Key_F12);
+         }},
+        {"TFrmPergunta", [&](QWidget& aviso) { Tecla(aviso, Qt::Key_Return); }},
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Codigo(caixa, "401"); // SUCO NATURAL DE LARANJA 9,90
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "DINHEIRO", "9,90"); }},
+        {"TFFechaEfetuaPagamento", [&](QWidget& gaveta) { Tecla(gaveta, Qt::Key_Escape); }},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F9); }},
+        {"TFrmPergunta", Responde(perguntaCancelamento)},
+        {"TFrmPergunta", Responde(respostaSAT)},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F8); }},
+        {"TFListaVendas",
+         [&](QWidget& lista) {
+             emitidas = Linhas(lista, "Grade");
+             Clica(lista, "rbCanceladas");
+             canceladas = Linhas(lista, "Grade");
+             auto* reimprimir = lista.findChild<QAction*>("menuVendas0");
+             if (!reimprimir)
+                 throw std::runtime_error("Sem a entrada Reimprimir");
+             reimprimir->trigger();
+             Tecla(lista, Qt::Key_Escape);
+         }},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F12); }},
+        {"TFrmPergunta", Responde(pergunta)},
+    });
+
+    EXPECT_EQ(ExecutaPrograma(), Inicializacao::Resultado::Encerrada);
+
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Caminho().toStdString();
+    EXPECT_EQ(perguntaCancelamento, "Deseja cancelar o cupom anterior?");
+    EXPECT_TRUE(respostaSAT.startsWith("7000 - ")) << respostaSAT.toStdString();
+    EXPECT_EQ(emitidas, 0);
+    EXPECT_EQ(canceladas, 1);
+    EXPECT_EQ(pergunta, "Tem Certeza Que Deseja Sair do Sistema?");
+
+    FDataModuleConexao().Conectar("Firebird");
+    EXPECT_EQ(Valor("SELECT STATUS_NOTA FROM NFE_CABECALHO").toInt(), 1);
+    const QString cancelamento = Valor("SELECT CHAVECFECANC FROM NFE_CABECALHO").toString().trimmed();
+    EXPECT_TRUE(QFileInfo::exists(m_programa + "Vendas/Cancelamento/ADC" + cancelamento + ".xml"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM CANCELADOS WHERE ENVIADO='N'").toInt(), 1);
+    // the cancellation receipt at the cancellation and again from the list
+    EXPECT_EQ(Impresso().count("DE CANCELAMENTO"), 2) << Impresso().right(3000).toStdString();
 }
 
 } // namespace

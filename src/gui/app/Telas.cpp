@@ -15,6 +15,7 @@ void RegistraTelas() {
     PDV_USA_TELA(F3DavView);
     PDV_USA_TELA(OperacoesView);
     PDV_USA_TELA(StatusOperacionalView);
+    PDV_USA_TELA(ListaVendasView);
     PDV_USA_TELA(ExtratoView);
     PDV_USA_TELA(ConfiguracoesView);
     PDV_USA_TELA(SelecionaCertificadoView);
