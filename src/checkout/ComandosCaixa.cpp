@@ -307,6 +307,7 @@ void ComandosCaixa::MenuPrincipal() {
     if (LoginGerente("Gerente - dados incorretos.")) {
         TFrmFuncoes funcoes;
         funcoes.TelaPadrao = [this] { m_caixa.TelaPadrao(); };
+        funcoes.AbreGaveta = [this] { Dispositivos().AbreGavetaTeclado(false); };
         GetInteracao().AbreTelaModal(funcoes);
     }
     FechaMenu();
@@ -358,6 +359,12 @@ void ComandosCaixa::Mesas() {
     if (m_caixa.cdsProd.rowCount() > 0) {
         MensagemAviso(FuncaoComVenda, "Aviso do sistema");
         return;
+    }
+    // the tables follow the back office's current settings (TOUCH, PERGPDV, DIVGRUPO, ...)
+    try {
+        FDataModuleConexao().ConfiguracoesdoSistema();
+    } catch (const std::exception& erro) {
+        qCWarning(logComandos) << "parâmetros da retaguarda:" << erro.what();
     }
     TFrmMesas mapa;
     GetInteracao().AbreTelaModal(mapa);

@@ -9,6 +9,7 @@
 #include "app/InstalacaoDemo.h"
 #include "app/InstanciaUnica.h"
 #include "config/TFDataModuleConexao.h"
+#include "config/TParametrosSistema.h"
 #include "etiqueta/Gtin.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/InutilizacaoNFCe.h"
@@ -20,6 +21,7 @@
 #include "gui/app/Telas.h"
 #include "persistence/vo/TNfeCabecalhoVO.h"
 #include "platform/nfe/LeituraNFe.h"
+#include "tables/TFrmMesas.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -42,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <QtTest/QTest>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -820,6 +824,231 @@ TEST_F(FimAFim, CupomCanceladoComF9EReimpressoPelaLista) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM CANCELADOS WHERE ENVIADO='N'").toInt(), 1);
     // the cancellation receipt at the cancellation and again from the list
     EXPECT_EQ(Impresso().count("DE CANCELAMENTO"), 2) << Impresso().right(3000).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ the restaurant
+
+// A click on a cell of a grid, as a finger or the mouse gives it.
+void ClicaCelula(QWidget& janela, const char* grade, int linha, const QString& coluna) {
+    auto& tabela = static_cast<QTableView&>(Controle(janela, grade));
+    for (int c = 0; c < tabela.model()->columnCount(); ++c)
+        if (tabela.model()->headerData(c, Qt::Horizontal).toString() == coluna) {
+            const QModelIndex indice = tabela.model()->index(linha, c);
+            if (!indice.isValid())
+                throw std::runtime_error("Sem a linha " + std::to_string(linha) + " na grade");
+            tabela.scrollTo(indice);
+            const QRect celula = tabela.visualRect(indice);
+            QTest::mouseClick(tabela.viewport(), Qt::LeftButton, {}, celula.center());
+            return;
+        }
+    throw std::runtime_error(("Sem a coluna " + coluna).toStdString());
+}
+
+// A touch on a table of the map, where the map draws it on this screen.
+void TocaMesa(QWidget& mapa, int numero) {
+    const QRect tela = QGuiApplication::primaryScreen()->geometry();
+    for (const LayoutMapa::Posicao& p : LayoutMapa::Calcula(tela.width(), tela.height()).posicoes)
+        if (p.numero == numero) {
+            QTest::mouseClick(&Controle(mapa, "PainelMesas"), Qt::LeftButton, {},
+                              QPoint(p.x + 45, (p.faixa - 1) * 88 + 40));
+            return;
+        }
+    throw std::runtime_error("Mesa fora do mapa");
+}
+
+// Types the answer of an input box over its default.
+std::function<void(QWidget&)> Informa(const QString& texto) {
+    return [texto](QWidget& caixa) {
+        auto* campo = caixa.findChild<QLineEdit*>();
+        if (!campo)
+            throw std::runtime_error("Caixa de entrada sem campo");
+        campo->setFocus();
+        campo->selectAll();
+        Digita(caixa, texto);
+        Tecla(caixa, Qt::Key_Return);
+    };
+}
+
+void Item(QWidget& pedido, const QString& codigo) {
+    Preenche(pedido, "editCodigo", codigo);
+    Tecla(pedido, Qt::Key_Return); // the product: focus to the quantity
+    Tecla(pedido, Qt::Key_Return); // the price
+    Tecla(pedido, Qt::Key_Return); // added
+}
+
+// A night at the restaurant: table 20 by the keyboard with a half-and-half pizza, a
+// burger with an addition and beers, its kitchen tickets on the kitchen's and the bar's
+// printers, an advance, its check with fee, cover charge and split; table 21 by touch;
+// then table 20 is closed and paid at the checkout to a CF-e.
+TEST_F(FimAFim, UmaNoiteNoRestaurante) {
+    QString aberto, encerrada, pergunta, antecipado, catracaAberta, consumoPedido;
+    QStringList mensagens;
+    int linhasTouch = 0;
+    QString totalVenda;
+    const QString impressoes = m_programa + "Impressoes/";
+    QString conferencia;
+
+    Roteiro roteiro({
+        {"TFIniciaMovimento",
+         [&](QWidget& abertura) {
+             Escolhe(abertura, "Login", "gerente");
+             Preenche(abertura, "Senha", "1234");
+             Preenche(abertura, "FundoCaixa", "100,00");
+             Tecla(abertura, Qt::Key_F12);
+         }},
+        {"TFrmPergunta", Responde(aberto)},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F11); }},
+        // the map: F11 asks the table
+        {"TFrmMesas", [&](QWidget& mapa) { Tecla(mapa, Qt::Key_F11); }},
+        {"QInputDialog", Informa("20")},
+        {"TFrmAdicionaItem",
+         [&](QWidget& pedido) {
+             Escolhe(pedido, "ComboGarcom", "JOAO");
+             Item(pedido, "104"); // PIZZA CALABRESA
+             ClicaCelula(pedido, "GradeItens", 0, "MEIAPIZZA");
+         }},
+        {"QInputDialog", Informa("106")}, // the other half: PIZZA PORTUGUESA
+        {"TFrmAdicionaItem",
+         [&](QWidget& pedido) {
+             Item(pedido, "201"); // X-BURGUER, the current line
+             auto& adicionais = static_cast<QListWidget&>(Controle(pedido, "ListaAdicionais"));
+             if (adicionais.count() == 0)
+                 throw std::runtime_error("Sem adicionais para o X-BURGUER");
+             QTest::mouseClick(adicionais.viewport(), Qt::LeftButton, {},
+                               adicionais.visualItemRect(adicionais.item(0)).center());
+             Item(pedido, "2*7899912340051"); // two beers
+             catracaAberta = QString::fromUtf8(Conteudo(m_programa + "Catraca/0000000020.xml"));
+             Tecla(pedido, Qt::Key_F7); // to the kitchen and the bar
+             Tecla(pedido, Qt::Key_F1);
+         }},
+        {"TFrmAdiantamento",
+         [&](QWidget& adiantamento) {
+             Preenche(adiantamento, "EditNome", "ANA");
+             Escolhe(adiantamento, "FormaPagamento", "DINHEIRO");
+             Preenche(adiantamento, "EditValor", "20,00");
+             Tecla(adiantamento, Qt::Key_Return);
+             Clica(adiantamento, "botaoFechar");
+         }},
+        {"TFrmAdicionaItem",
+         [&](QWidget& pedido) {
+             antecipado = Texto(pedido, "labelAntecipado");
+             ParametrosSistema().PERGCOUVER = "SIM";
+             Tecla(pedido, Qt::Key_F6);
+         }},
+        {"QInputDialog", Informa("2")},       // persons
+        {"QInputDialog", Informa("0")},       // discount
+        {"TFrmPergunta", Responde(pergunta)}, // service fee: yes
+        {"TFrmPergunta", Responde(pergunta)}, // cover charge: yes
+        {"QInputDialog", Informa("2")},       // cover for 2
+        {"TFrmAdicionaItem",
+         [&](QWidget& pedido) {
+             conferencia = QString::fromLatin1(Conteudo(impressoes + "caixa.txt"));
+             consumoPedido = Texto(pedido, "labelConsumo");
+             Tecla(pedido, Qt::Key_Escape);
+         }},
+        // table 21 by touch: a touch on the map, a group, a product
+        {"TFrmMesas",
+         [&](QWidget& mapa) {
+             ParametrosSistema().TOUCH = "SIM";
+             TocaMesa(mapa, 21);
+         }},
+        {"TFrmTouch",
+         [&](QWidget& touch) {
+             Clica(touch, "Grupo_BEBIDAS");
+             Clica(touch, "Produto_7899912340013");
+             Clica(touch, "Produto_7899912340013");
+             linhasTouch = Linhas(touch, "GradeItens");
+             Clica(touch, "botaoF12");
+         }},
+        // table 20 again, closed into a pre-sale
+        {"TFrmMesas",
+         [&](QWidget& mapa) {
+             ParametrosSistema().TOUCH = "NAO";
+             TocaMesa(mapa, 20);
+         }},
+        {"TFrmAdicionaItem", [&](QWidget& pedido) { Tecla(pedido, Qt::Key_F5); }},
+        {"QInputDialog", Informa("2")},
+        {"QInputDialog", Informa("0")},
+        {"TFrmPergunta", Responde(pergunta)},
+        {"TFrmPergunta", Responde(pergunta)},
+        {"QInputDialog", Informa("2")},
+        {"TFrmPergunta", Responde(encerrada)},
+        // the checkout has the pre-sale: paid in cash
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             totalVenda = Texto(caixa, "labelTotalGeral");
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "DINHEIRO", totalVenda); }},
+        {"TFFechaEfetuaPagamento", [&](QWidget& gaveta) { Tecla(gaveta, Qt::Key_Escape); }},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F12); }},
+        {"TFrmPergunta", Responde(pergunta)},
+    });
+
+    EXPECT_EQ(ExecutaPrograma(), Inicializacao::Resultado::Encerrada);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Caminho().toStdString();
+    EXPECT_EQ(JanelasVisiveis(), QStringList());
+    EXPECT_EQ(aberto, "Movimento aberto com sucesso.");
+    EXPECT_EQ(encerrada, "Mesa encerrada com sucesso");
+    EXPECT_EQ(antecipado, "Antecipado 20,00");
+    EXPECT_EQ(linhasTouch, 2);
+
+    // the turnstile: table 20 locked while open, free after the close
+    EXPECT_TRUE(catracaAberta.contains("ID_COMANDA=\"0000000020\" EVENTO=\"C\""))
+        << catracaAberta.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(Conteudo(m_programa + "Catraca/0000000020.xml")).contains("EVENTO=\"L\""));
+
+    // the kitchen has the pizza halves and the burger with its addition; the bar the beers
+    const QString cozinha = QString::fromLatin1(Conteudo(impressoes + "COZINHA.txt"));
+    const QString bar = QString::fromLatin1(Conteudo(impressoes + "BAR.txt"));
+    // (expanded lines are wrapped by the printer's width: words are checked)
+    for (const char* texto : {"ORDEM PARA COZINHA", "MESA: 20", "GRUPO: PIZZAS", "MEIA PIZZA", "CALABRESA",
+                              "PORTUGUESA", "GRUPO: LANCHES", "X-BURGUER", "*** ADICIONAR ***"})
+        EXPECT_TRUE(cozinha.contains(texto)) << texto << "\n" << cozinha.toStdString();
+    EXPECT_FALSE(cozinha.contains("CERVEJA"));
+    EXPECT_TRUE(bar.contains("GRUPO: BEBIDAS"));
+    EXPECT_TRUE(bar.contains("2,000 CERVEJA")) << bar.toStdString();
+    EXPECT_FALSE(bar.contains("PIZZA"));
+
+    // the check: the advance subtracted, the fee on what is left, cover for two, split by two
+    for (const char* linha : {"CONFERENCIA DA MESA", "0020", "Total do Couvert Artistico\\.+30,00",
+                              "Pagamento Antecipado\\.+20,00", "Numero de Pessoas para Dividir\\.+2",
+                              "Taxa de Servico\\.+\\d+,\\d\\d", "Total por Pessoa\\.+\\d+,\\d\\d"})
+        EXPECT_TRUE(conferencia.contains(QRegularExpression(linha, QRegularExpression::MultilineOption)))
+            << linha << "\n"
+            << conferencia.toStdString();
+
+    FDataModuleConexao().Conectar("Firebird");
+    QSqlQuery b(FDataModuleConexao().ConexaoBalcao());
+    ASSERT_TRUE(b.exec("SELECT COUNT(*), SUM(TOTAL+ACRESCIMO), MIN(STATUS), MAX(SEL) FROM TBCOMANDA_DETALHE "
+                       "WHERE MESA=20"));
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(b.value(0).toInt(), 4);
+    const double consumo = b.value(1).toDouble();
+    EXPECT_EQ(b.value(2).toString(), "F");
+    EXPECT_EQ(b.value(3).toString(), "N");
+    EXPECT_EQ(consumoPedido, "Consumo da Mesa:  " + QString::number(consumo, 'f', 2).replace('.', ','));
+    ASSERT_TRUE(b.exec("SELECT ID, SUBTOTAL, SITUACAO FROM PRE_VENDA_CABECALHO WHERE MESA='20'"));
+    ASSERT_TRUE(b.next());
+    // fee on the consumption (10 %) and cover 2 × 15,00; the advance stays with the check
+    const double subtotal = b.value(1).toDouble();
+    EXPECT_NEAR(subtotal, consumo + std::trunc(consumo * 10 + 1e-9) / 100 + 30, 0.011);
+    EXPECT_EQ(totalVenda, QString::number(subtotal, 'f', 2).replace('.', ','));
+    ASSERT_TRUE(b.exec("SELECT COUNT(*) FROM TBCOMANDA_DETALHE WHERE MESA=21 AND STATUS='A'"));
+    ASSERT_TRUE(b.next());
+    EXPECT_EQ(b.value(0).toInt(), 2);
+
+    QSqlQuery venda(FDataModuleConexao().Conexao());
+    ASSERT_TRUE(venda.exec("SELECT STATUS_NOTA, CHAVECFE, VALOR_TOTAL FROM NFE_CABECALHO"));
+    ASSERT_TRUE(venda.next());
+    EXPECT_EQ(venda.value(0).toInt(), 3);
+    EXPECT_TRUE(venda.value(1).toString().trimmed().startsWith("CFe"));
+    EXPECT_NEAR(venda.value(2).toDouble(), subtotal, 0.001);
+    EXPECT_FALSE(venda.next());
 }
 
 } // namespace

@@ -36,6 +36,8 @@ void RegistraTelas() {
     PDV_USA_TELA(FuncoesView);
     PDV_USA_TELA(MapaMesasView);
     PDV_USA_TELA(AdicionaItemView);
+    PDV_USA_TELA(TouchView);
+    PDV_USA_TELA(AdiantamentoView);
     PDV_USA_TELA(ConsMesaView);
     PDV_USA_TELA(OperadorView);
     PDV_USA_TELA(TransfereView);
