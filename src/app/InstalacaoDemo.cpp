@@ -1,4 +1,5 @@
 #include "app/InstalacaoDemo.h"
+#include "schema/AtualizacaoBanco.h"
 
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
@@ -206,8 +207,10 @@ QStringList CriaInstalacaoDemo(const QString& pasta, const QString& bibliotecaSa
 
     TFDataModuleConexao& dm = FDataModuleConexao();
     dm.Conectar("Firebird");
-    if (novo)
+    if (novo) {
         GravaCodigoAtivacao();
+        RegistraVersaoAtual(dm.Conexao());
+    }
     QStringList saida{"Instalação de demonstração em " + pasta};
     if (!bibliotecaSat.isEmpty() && QFileInfo::exists(bibliotecaSat)) {
         ConfiguraSat(pasta, bibliotecaSat);
