@@ -1,4 +1,5 @@
 #include "app/InstalacaoDemo.h"
+#include "schema/AtualizacaoBanco.h"
 
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
@@ -281,6 +282,7 @@ QStringList CriaInstalacaoDemo(const QString& pasta, const QString& bibliotecaSa
         GravaCodigoAtivacao();
         dm.ConectarBalcao("Firebird");
         ConfiguraRestauranteDemo(dm.ConexaoBalcao(), pasta);
+        RegistraVersaoAtual(dm.Conexao());
     }
     QStringList saida{"Instalação de demonstração em " + pasta};
     if (!bibliotecaSat.isEmpty() && QFileInfo::exists(bibliotecaSat)) {

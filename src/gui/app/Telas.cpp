@@ -27,6 +27,8 @@ void RegistraTelas() {
     PDV_USA_TELA(ParcelamentoView);
     PDV_USA_TELA(InfoCartaoView);
     PDV_USA_TELA(ExibeMensagemView);
+    PDV_USA_TELA(MenuTEFView);
+    PDV_USA_TELA(ObtemCampoView);
     PDV_USA_TELA(FechaEfetuaPagamentoView);
     PDV_USA_TELA(IniciaMovimentoView);
     PDV_USA_TELA(MovimentoAbertoView);
