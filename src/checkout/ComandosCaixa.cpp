@@ -19,7 +19,9 @@
 #include "config/TParametrosSistema.h"
 #include "fiscal/CancelaVenda.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/SefazNFCe.h"
 #include "fiscal/TFStatusOperacional.h"
+#include "integration/ExecucaoIntegracao.h"
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/TVornORM.h"
 #include "persistence/Transacao.h"
@@ -89,7 +91,14 @@ void Executa(QSqlQuery& consulta) {
 } // namespace
 
 ComandosCaixa::ComandosCaixa(TFCaixa& caixa)
-    : m_caixa(caixa), m_dispositivos(std::make_unique<DispositivosCaixa>(caixa)) {
+    : m_caixa(caixa), m_dispositivos(std::make_unique<DispositivosCaixa>(caixa)),
+      m_integracao(std::make_unique<ExecucaoIntegracao>()) {
+    connect(m_integracao.get(), &ExecucaoIntegracao::Progresso, this, &ComandosCaixa::EstadoIntegracao);
+    connect(m_integracao.get(), &ExecucaoIntegracao::Concluida, this, [this](const QString& estado) {
+        EstadoIntegracao(estado);
+        IntegracaoConcluida();
+    });
+    IniciaIntegracao = [this] { m_integracao->Inicia(); };
     m_relogio.setInterval(1000);
     connect(&m_relogio, &QTimer::timeout, this, &ComandosCaixa::TickRelogio);
     m_timerMovimento.setSingleShot(true);
@@ -157,6 +166,7 @@ void ComandosCaixa::FormShow() {
                     .trimmed();
 
     m_segundosIntegracao = SegundosIntegracaoInicial;
+    m_integracao->EmpresaIntegrada = false;
     m_segundosPreVenda = LeDavTempo();
     m_timerIntegracao.start();
     if (ParametrosSistema().DAVAUTO == "SIM")
@@ -297,6 +307,7 @@ void ComandosCaixa::MenuPrincipal() {
     if (LoginGerente("Gerente - dados incorretos.")) {
         TFrmFuncoes funcoes;
         funcoes.TelaPadrao = [this] { m_caixa.TelaPadrao(); };
+        funcoes.AbreGaveta = [this] { Dispositivos().AbreGavetaTeclado(false); };
         GetInteracao().AbreTelaModal(funcoes);
     }
     FechaMenu();
@@ -333,7 +344,11 @@ void ComandosCaixa::FechaMenu() {
 void ComandosCaixa::StatusFiscal() {
     const QString aplicacao = ColunaConfiguracao("APLICACAO");
     if (aplicacao != "SAT" && aplicacao != "MFE") {
-        AvisoNaoInstalado("A consulta de status do serviço da NFC-e");
+        try {
+            MensagemAviso(SefazNFCe::StatusServico());
+        } catch (const std::exception& e) {
+            MensagemAviso(QString::fromUtf8(e.what()), "Aviso do sistema", true);
+        }
         return;
     }
     TFStatusOperacional status;
@@ -344,6 +359,12 @@ void ComandosCaixa::Mesas() {
     if (m_caixa.cdsProd.rowCount() > 0) {
         MensagemAviso(FuncaoComVenda, "Aviso do sistema");
         return;
+    }
+    // the tables follow the back office's current settings (TOUCH, PERGPDV, DIVGRUPO, ...)
+    try {
+        FDataModuleConexao().ConfiguracoesdoSistema();
+    } catch (const std::exception& erro) {
+        qCWarning(logComandos) << "parâmetros da retaguarda:" << erro.what();
     }
     TFrmMesas mapa;
     GetInteracao().AbreTelaModal(mapa);
@@ -387,6 +408,7 @@ void ComandosCaixa::EncerraAplicacao() {
     m_timerMovimento.stop();
     m_timerIntegracao.stop();
     m_timerPreVenda.stop();
+    m_integracao->Encerra();
     ExibeBarraTarefas(true);
     m_caixa.Fecha(Tela::mrOk);
 }
