@@ -60,8 +60,14 @@ bool VendasPendentes::CarregaVenda(int idVenda, const QString& textoStatus, bool
     EmissorFiscal& emissor = GetEmissorFiscal();
     emissor.ReprocessandoVendas = true;
     emissor.EmissaoSilenciosa = true;
-    if (!m_caixa.RecuperaVendaGravada(idVenda))
+    // a sale that is not issued leaves no re-issue state behind for the next sale
+    const auto desiste = [&emissor] {
+        emissor.ReprocessandoVendas = emissor.EmissaoSilenciosa = emissor.VendaRecuperada = false;
         return false;
+    };
+    if (!m_caixa.RecuperaVendaGravada(idVenda))
+        return desiste();
+    emissor.VendaRecuperada = true;
     TSessaoUsuario& sessao = GetSessao();
     TNfeCabecalhoVO& venda = *sessao.VendaAtual;
     const QString login = sessao.Usuario ? sessao.Usuario->Login : sessao.LoginOperador;
@@ -98,7 +104,7 @@ bool VendasPendentes::CarregaVenda(int idVenda, const QString& textoStatus, bool
     }
     emissor.UltimoDocumentoOk = false;
     if (venda.ListaNfeFormaPagamentoVO.empty())
-        return false;
+        return desiste();
 
     sessao.StatusCaixa = scAberto;
     emissor.ContingenciaForcada = true;
