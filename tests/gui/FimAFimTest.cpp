@@ -2,20 +2,31 @@
 // folder selling through the SAT emulator, the program's own start-up, and a person at
 // the keyboard stepping through the screens of a day at the checkout until the program
 // ends. Afterwards the stored rows, the CF-e files and the printed bytes are checked.
+#include "SefazLocal.h"
+#include "SimuladorTEF.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "app/Inicializacao.h"
 #include "app/InstalacaoDemo.h"
 #include "app/InstanciaUnica.h"
+#include "config/ArquivoIni.h"
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 #include "etiqueta/Gtin.h"
+#include "fiscal/EmissorFiscal.h"
+#include "fiscal/InutilizacaoNFCe.h"
+#include "fiscal/SefazNFCe.h"
+#include "fiscal/VendaFiscal.h"
+#include "fiscal/XMLBanco.h"
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/SplashView.h"
 #include "gui/app/Telas.h"
+#include "persistence/vo/TNfeCabecalhoVO.h"
+#include "platform/nfe/LeituraNFe.h"
 #include "tables/TFrmMesas.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -28,20 +39,25 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest/QTest>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <signal.h>
 #include <thread>
 #include <unistd.h>
 
@@ -636,6 +652,189 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
             << linha;
 }
 
+// ------------------------------------------------------------------ NFC-e
+
+// The demo made for NFC-e: the program starts the local SEFAZ of its installation itself.
+class FimAFimNFCe : public FimAFim {
+protected:
+    void SetUp() override {
+        qputenv("PDV_DEMO_FISCAL", "NFCE");
+        FimAFim::SetUp();
+        qunsetenv("PDV_DEMO_FISCAL");
+        QSettings param(m_programa + "PARAM.ini", QSettings::IniFormat);
+        param.setValue("SEFAZ/Simulador", SefazLocal::Programa());
+        param.setValue("SEFAZ/TempoResposta", 3000);
+        param.sync();
+        // the internet check is the machine's: left out, as the installation's switch allows
+        QFile(m_programa + "desabilita.txt").open(QIODevice::WriteOnly);
+    }
+    void TearDown() override {
+        const qint64 pid = Conteudo(m_programa + "SEFAZ/simulador.pid").trimmed().toLongLong();
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        FimAFim::TearDown();
+    }
+    void Falhas(const QString& linha) {
+        QFile f(m_programa + "SEFAZ/controle.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(linha.toUtf8());
+    }
+};
+
+TEST_F(FimAFimNFCe, AutorizadaOnlineContingenciaEEnvioPosterior) {
+    QString avisoAbertura, status, pergunta;
+    Roteiro roteiro({
+        {"TFIniciaMovimento",
+         [&](QWidget& abertura) {
+             Escolhe(abertura, "Login", "gerente");
+             Preenche(abertura, "Senha", "1234");
+             Preenche(abertura, "FundoCaixa", "100,00");
+             Tecla(abertura, Qt::Key_F12);
+         }},
+        {"TFrmPergunta", Responde(avisoAbertura)},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F4); }},
+        {"TFrmPergunta", Responde(status)},
+        // Sale 1, authorised online.
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Codigo(caixa, "401"); // SUCO NATURAL DE LARANJA 9,90
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "DINHEIRO", "10,00"); }},
+        {"TFFechaEfetuaPagamento", [&](QWidget& gaveta) { Tecla(gaveta, Qt::Key_Return); }},
+        // Sale 2: SEFAZ answers 503, the sale is issued offline.
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Falhas("NFeAutorizacao4 http 503");
+             Codigo(caixa, "401");
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "DINHEIRO", "10,00"); }},
+        {"TFFechaEfetuaPagamento", [&](QWidget& gaveta) { Tecla(gaveta, Qt::Key_Return); }},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F12); }},
+        {"TFrmPergunta", Responde(pergunta)},
+    });
+
+    EXPECT_EQ(ExecutaPrograma(), Inicializacao::Resultado::Encerrada);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Caminho().toStdString();
+    EXPECT_EQ(avisoAbertura, "Movimento aberto com sucesso.");
+    EXPECT_TRUE(status.startsWith("Status Serviço")) << status.toStdString();
+    EXPECT_TRUE(status.contains("Serviço em Operação")) << status.toStdString();
+
+    FDataModuleConexao().Conectar("Firebird");
+    FDataModuleConexao().ConectarBalcao("Firebird");
+    QSqlQuery vendas(FDataModuleConexao().Conexao());
+    ASSERT_TRUE(vendas.exec("SELECT ID, STATUS_NOTA, CHAVECFE, CONTINGENCIA, COMPRA_PEDIDO, CFE "
+                            "FROM NFE_CABECALHO ORDER BY ID"));
+    ASSERT_TRUE(vendas.next());
+    const QString chave1 = vendas.value("CHAVECFE").toString().trimmed();
+    const QString protocolo1 = vendas.value("COMPRA_PEDIDO").toString().trimmed();
+    EXPECT_EQ(vendas.value("STATUS_NOTA").toInt(), 3);
+    EXPECT_EQ(vendas.value("CONTINGENCIA").toString(), "NAO");
+    EXPECT_EQ(protocolo1.size(), 15);
+    EXPECT_EQ(
+        LeituraNFe::LeNfeProc(Conteudo(m_programa + "Vendas/" + chave1 + "-procNfe.xml")).Protocolo.nProt,
+        protocolo1);
+    EXPECT_FALSE(XMLBanco::LeXMLBanco(chave1, XMLBanco::Tipo::tpNfce).isEmpty());
+    ASSERT_TRUE(vendas.next());
+    const int id2 = vendas.value("ID").toInt();
+    const QString chave2 = vendas.value("CHAVECFE").toString().trimmed();
+    EXPECT_EQ(vendas.value("STATUS_NOTA").toInt(), 3);
+    EXPECT_EQ(vendas.value("CONTINGENCIA").toString(), "SIM");
+    EXPECT_EQ(chave2.mid(34, 1), "9");
+    const int numero2 = vendas.value("CFE").toInt();
+    EXPECT_FALSE(vendas.next());
+
+    const QString impresso = Impresso();
+    EXPECT_TRUE(impresso.contains(protocolo1)) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains("EMITIDA EM CONTING")) << impresso.toStdString();
+
+    // SEFAZ back: the offline note is pending and its send is authorised under its own key.
+    EXPECT_TRUE(SefazNFCe::ExisteContingenciaPendente());
+    auto pendente = VendaFiscal::CarregaVenda(id2);
+    ASSERT_NE(pendente, nullptr);
+    EmissorFiscal& emissor = GetEmissorFiscal();
+    emissor.VendaRecuperada = true;
+    emissor.ConcluiEncerramentoVenda(*pendente, false);
+    EXPECT_TRUE(emissor.UltimoDocumentoOk);
+    EXPECT_EQ(Valor("SELECT CONTINGENCIA FROM NFE_CABECALHO WHERE ID=?", {id2}).toString(), "NAO");
+    EXPECT_EQ(Valor("SELECT CHAVECFE FROM NFE_CABECALHO WHERE ID=?", {id2}).toString().trimmed(), chave2);
+    EXPECT_FALSE(SefazNFCe::ExisteContingenciaPendente());
+
+    // A skipped number is voided.
+    const InutilizacaoNFCe::Resultado inutilizado =
+        InutilizacaoNFCe::InutilizaFaixa(1, numero2 + 5, numero2 + 5, "NUMERACAO NAO FOI UTILIZADA");
+    EXPECT_EQ(inutilizado.cStat, 102) << inutilizado.xMotivo.toStdString();
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TBINUTILIZADOS WHERE NINICIAL=?", {numero2 + 5}).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A sale issued, its CF-e cancelled with F9, found in the sales list under "Canceladas" and
+// reprinted from there with its cancellation receipt.
+TEST_F(FimAFim, CupomCanceladoComF9EReimpressoPelaLista) {
+    QString perguntaCancelamento, respostaSAT, pergunta;
+    int emitidas = -1, canceladas = -1;
+
+    Roteiro roteiro({
+        {"TFIniciaMovimento",
+         [&](QWidget& abertura) {
+             Escolhe(abertura, "Login", "gerente");
+             Preenche(abertura, "Senha", "1234");
+             Preenche(abertura, "FundoCaixa", "50,00");
+             Tecla(abertura, Qt::Key_F12);
+         }},
+        {"TFrmPergunta", [&](QWidget& aviso) { Tecla(aviso, Qt::Key_Return); }},
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Codigo(caixa, "401"); // SUCO NATURAL DE LARANJA 9,90
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "DINHEIRO", "9,90"); }},
+        {"TFFechaEfetuaPagamento", [&](QWidget& gaveta) { Tecla(gaveta, Qt::Key_Escape); }},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F9); }},
+        {"TFrmPergunta", Responde(perguntaCancelamento)},
+        {"TFrmPergunta", Responde(respostaSAT)},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F8); }},
+        {"TFListaVendas",
+         [&](QWidget& lista) {
+             emitidas = Linhas(lista, "Grade");
+             Clica(lista, "rbCanceladas");
+             canceladas = Linhas(lista, "Grade");
+             auto* reimprimir = lista.findChild<QAction*>("menuVendas0");
+             if (!reimprimir)
+                 throw std::runtime_error("Sem a entrada Reimprimir");
+             reimprimir->trigger();
+             Tecla(lista, Qt::Key_Escape);
+         }},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F12); }},
+        {"TFrmPergunta", Responde(pergunta)},
+    });
+
+    EXPECT_EQ(ExecutaPrograma(), Inicializacao::Resultado::Encerrada);
+
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Caminho().toStdString();
+    EXPECT_EQ(perguntaCancelamento, "Deseja cancelar o cupom anterior?");
+    EXPECT_TRUE(respostaSAT.startsWith("7000 - ")) << respostaSAT.toStdString();
+    EXPECT_EQ(emitidas, 0);
+    EXPECT_EQ(canceladas, 1);
+    EXPECT_EQ(pergunta, "Tem Certeza Que Deseja Sair do Sistema?");
+
+    FDataModuleConexao().Conectar("Firebird");
+    EXPECT_EQ(Valor("SELECT STATUS_NOTA FROM NFE_CABECALHO").toInt(), 1);
+    const QString cancelamento = Valor("SELECT CHAVECFECANC FROM NFE_CABECALHO").toString().trimmed();
+    EXPECT_TRUE(QFileInfo::exists(m_programa + "Vendas/Cancelamento/ADC" + cancelamento + ".xml"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM CANCELADOS WHERE ENVIADO='N'").toInt(), 1);
+    // the cancellation receipt at the cancellation and again from the list
+    EXPECT_EQ(Impresso().count("DE CANCELAMENTO"), 2) << Impresso().right(3000).toStdString();
+}
+
+} // namespace
+
+namespace {
+
 // ------------------------------------------------------------------ the restaurant
 
 // A click on a cell of a grid, as a finger or the mouse gives it.
@@ -855,6 +1054,229 @@ TEST_F(FimAFim, UmaNoiteNoRestaurante) {
     EXPECT_TRUE(venda.value(1).toString().trimmed().startsWith("CFe"));
     EXPECT_NEAR(venda.value(2).toDouble(), subtotal, 0.001);
     EXPECT_FALSE(venda.next());
+}
+
+} // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ card payments
+
+// The TEF client simulator, started by the program itself as in the demo (credit, debit
+// and PIX through it), plays this script.
+void RoteiroTEF(const QString& programa, const QStringList& linhas) {
+    QFile roteiro(programa + "tef-roteiro.txt");
+    ASSERT_TRUE(roteiro.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    roteiro.write(linhas.join('\n').toUtf8() + '\n');
+    roteiro.close();
+    ArquivoIni ini(programa + "TEF.ini");
+    ini.EscreveTexto("TEF", "Simulador", SimuladorTEF::Programa());
+    ini.EscreveTexto("TEF", "Roteiro", "tef-roteiro.txt");
+    ini.Salva();
+    FDataModuleConexao().Conectar("Firebird");
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    EXPECT_TRUE(q.exec("UPDATE NFCE_TIPO_PAGAMENTO SET TEF='S' WHERE DESCRICAO='PIX'"));
+    q.finish();
+    FDataModuleConexao().Desconectar();
+}
+
+// The simulator's transactions in order: "AMOUNT STATE" (NSU left out).
+QStringList TransacoesTEF(const QString& programa) {
+    QStringList linhas;
+    for (const QString& linha : QString::fromUtf8(Conteudo(programa + "TEF/simulador.txt")).split('\n')) {
+        const QStringList p = linha.split(' ');
+        if (p.size() >= 3)
+            linhas << p[1] + " " + p[2];
+    }
+    return linhas;
+}
+
+void AbreCaixa(QWidget& abertura) {
+    Escolhe(abertura, "Login", "gerente");
+    Preenche(abertura, "Senha", "1234");
+    Preenche(abertura, "FundoCaixa", "100,00");
+    Tecla(abertura, Qt::Key_F12);
+}
+
+// A sale paid by a credit card in two installments chosen on the TEF client's menu and
+// field, after a refused card, and the rest by PIX with its QR code on the payment screen.
+TEST_F(FimAFim, VendaNoCartaoParceladoEPixPeloClienteTEF) {
+    RoteiroTEF(m_programa, {"recusa mensagem=SALDO_INSUFICIENTE",
+                            "aprova rede=REDECARD bandeira=MASTERCARD menu=1_-_A_VISTA,2_-_PARCELADO_LOJA "
+                            "titulo=TIPO_DE_FINANCIAMENTO campo=QUANTIDADE_DE_PARCELAS minimo=1 maximo=2",
+                            "pix espera=1500"});
+    QString aviso, recusa, tituloMenu, tituloCampo, campoDigitado, sair;
+    int linhasAntesDoPix = -1;
+    bool qrCodeVisto = false;
+    QTimer vigia; // the QR code picture while the customer pays
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (QWidget* pagamento = JanelaAberta("TFEfetuaPagamento"))
+            if (auto* qr = pagamento->findChild<QLabel*>("qRCode");
+                qr && qr->isVisible() && !qr->pixmap().isNull())
+                qrCodeVisto = true;
+    });
+    vigia.start(50);
+
+    Roteiro roteiro({
+        {"TFIniciaMovimento", AbreCaixa},
+        {"TFrmPergunta", Responde(aviso)},
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Codigo(caixa, "2*201"); // X-BURGUER 2 x 24,90
+             Codigo(caixa, "401");   // SUCO NATURAL DE LARANJA 9,90
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "CARTAO DE CREDITO", "20,00"); }},
+        {"TFrmPergunta", Responde(recusa)},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "CARTAO DE CREDITO", "40,00"); }},
+        {"TFormMenuTEF",
+         [&](QWidget& menu) {
+             tituloMenu = menu.windowTitle();
+             Digita(menu, "2");
+             Tecla(menu, Qt::Key_Return);
+         }},
+        {"TFormObtemCampo",
+         [&](QWidget& campo) {
+             tituloCampo = campo.windowTitle();
+             Digita(campo, "2");
+             campoDigitado = Texto(campo, "Edit");
+             Tecla(campo, Qt::Key_Return);
+         }},
+        {"TFEfetuaPagamento",
+         [&](QWidget& pagamento) {
+             linhasAntesDoPix = Linhas(pagamento, "GridValores");
+             Paga(pagamento, "PIX", "19,70");
+         }},
+        {"TFFechaEfetuaPagamento", [&](QWidget& gaveta) { Tecla(gaveta, Qt::Key_Escape); }},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F12); }},
+        {"TFrmPergunta", Responde(sair)},
+    });
+
+    EXPECT_EQ(ExecutaPrograma(), Inicializacao::Resultado::Encerrada);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Caminho().toStdString();
+    EXPECT_EQ(recusa, "SALDO INSUFICIENTE");
+    EXPECT_EQ(tituloMenu, "TIPO DE FINANCIAMENTO");
+    EXPECT_EQ(tituloCampo, "QUANTIDADE DE PARCELAS");
+    EXPECT_EQ(campoDigitado, "2");
+    EXPECT_EQ(linhasAntesDoPix, 1); // the refused card added no line
+    EXPECT_TRUE(qrCodeVisto);
+    // Refused, then both confirmed once the CF-e was issued and the receipts printed.
+    EXPECT_EQ(TransacoesTEF(m_programa),
+              (QStringList{"2000 RECUSADA", "4000 CONFIRMADA", "1970 CONFIRMADA"}));
+
+    FDataModuleConexao().Conectar("Firebird");
+    const int venda = Valor("SELECT MAX(ID) FROM NFE_CABECALHO WHERE STATUS_NOTA=3").toInt();
+    ASSERT_GT(venda, 0);
+    QSqlQuery pagamentos(FDataModuleConexao().Conexao());
+    pagamentos.prepare(
+        "SELECT ID_NFCE_TIPO_PAGAMENTO, VALOR, NSU, REDE, CARTAODEBITOOUCREDITO, BANDEIRA, "
+        "NUMERO_AUTORIZACAO, TEMTEF FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=? ORDER BY ID");
+    pagamentos.addBindValue(venda);
+    ASSERT_TRUE(pagamentos.exec());
+    ASSERT_TRUE(pagamentos.next());
+    EXPECT_EQ(pagamentos.value(0).toInt(), 3);
+    EXPECT_DOUBLE_EQ(pagamentos.value(1).toDouble(), 40.00);
+    EXPECT_FALSE(pagamentos.value(2).toString().trimmed().isEmpty());
+    EXPECT_EQ(pagamentos.value(3).toString().trimmed(), "REDECARD");
+    EXPECT_EQ(pagamentos.value(4).toString().trimmed(), "C");
+    EXPECT_EQ(pagamentos.value(5).toString().trimmed(), "MASTERCARD");
+    EXPECT_EQ(pagamentos.value(6).toString().trimmed().size(), 6);
+    ASSERT_TRUE(pagamentos.next());
+    EXPECT_EQ(pagamentos.value(0).toInt(), 17);
+    EXPECT_DOUBLE_EQ(pagamentos.value(1).toDouble(), 19.70);
+    EXPECT_FALSE(pagamentos.value(2).toString().trimmed().isEmpty());
+    EXPECT_FALSE(pagamentos.next());
+
+    const QString chave =
+        Valor("SELECT CHAVECFE FROM NFE_CABECALHO WHERE ID=?", {venda}).toString().trimmed();
+    const QString xml = QString::fromUtf8(Conteudo(m_programa + "Vendas/AD" + chave + ".xml"));
+    EXPECT_TRUE(xml.contains("<MP><cMP>03</cMP><vMP>40.00</vMP>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<MP><cMP>17</cMP><vMP>19.70</vMP>"));
+
+    // The receipts of both come after the sale's own, the credit one with its installments.
+    const QString impresso = Impresso();
+    const qsizetype extrato = impresso.indexOf(QRegularExpression("TOTAL R\\$ +59,70"));
+    const qsizetype cartao = impresso.indexOf("VIA CLIENTE - REDECARD");
+    ASSERT_GE(extrato, 0);
+    EXPECT_GT(cartao, extrato);
+    EXPECT_TRUE(impresso.contains("MASTERCARD CREDITO PARCELADO 2X"));
+    EXPECT_EQ(impresso.count("VIA CLIENTE"), 2);
+    EXPECT_EQ(impresso.count("VIA ESTABELECIMENTO"), 2);
+    EXPECT_TRUE(impresso.contains("PIX PIX"));
+}
+
+// The child of the crash test: opens the checkout of the parent's installation, starts a
+// sale and pays part of it by card; the parent kills it once the card is approved.
+TEST(FimAFimFilho, CartaoAprovadoAteSerMorto) {
+    const QString programa = qEnvironmentVariable("PDV_FILHO_PASTA");
+    if (programa.isEmpty())
+        GTEST_SKIP() << "executado só pelo teste da queda durante o cartão";
+    LimiteDeTempo limite;
+    RegistraTelas();
+    InteracaoQt interacao;
+    Relogio relogio;
+    Contexto contexto(programa, interacao, relogio);
+    QString aviso;
+    Roteiro roteiro({
+        {"TFIniciaMovimento", AbreCaixa},
+        {"TFrmPergunta", Responde(aviso)},
+        {"TFCaixa",
+         [&](QWidget& caixa) {
+             Codigo(caixa, "2*201");
+             Codigo(caixa, "401");
+             Tecla(caixa, Qt::Key_F5);
+         }},
+        {"TFEfetuaPagamento", [&](QWidget& pagamento) { Paga(pagamento, "CARTAO DE CREDITO", "30,00"); }},
+    });
+    InstanciaUnica instancia(programa);
+    Inicializacao inicio;
+    inicio.SemPausas = true;
+    LigaJanelaSplash(inicio, interacao);
+    inicio.Executa(instancia);
+    ADD_FAILURE() << "o programa terminou antes de ser morto: " << roteiro.Caminho().toStdString();
+}
+
+// SIGKILL after the card's approval and before its confirmation: at the next start the
+// card is undone (the sale was not issued) and the operator is told so.
+TEST_F(FimAFim, QuedaDuranteOCartaoDesfazNoReinicio) {
+    RoteiroTEF(m_programa, {"aprova rede=REDECARD"});
+    {
+        QProcessEnvironment ambienteFilho = QProcessEnvironment::systemEnvironment();
+        ambienteFilho.insert("PDV_FILHO_PASTA", m_programa);
+        QProcess filho;
+        filho.setProcessEnvironment(ambienteFilho);
+        filho.setProcessChannelMode(QProcess::ForwardedChannels);
+        filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FimAFimFilho.*"});
+        ASSERT_TRUE(filho.waitForStarted(10000));
+        QElapsedTimer prazo;
+        prazo.start();
+        while (!TransacoesTEF(m_programa).contains("3000 PENDENTE") && filho.state() == QProcess::Running &&
+               prazo.elapsed() < 90000)
+            QThread::msleep(50);
+        QThread::msleep(1500); // the approval reaches the payment screen
+        const bool vivo = filho.state() == QProcess::Running;
+        if (vivo)
+            ::kill(static_cast<pid_t>(filho.processId()), SIGKILL);
+        ASSERT_TRUE(filho.waitForFinished(10000));
+        ASSERT_TRUE(vivo) << "o filho terminou antes de o cartão ser aprovado";
+        ASSERT_EQ(TransacoesTEF(m_programa), QStringList{"3000 PENDENTE"});
+    }
+
+    QString avisoTEF, sair;
+    QStringList caminho;
+    Roteiro roteiro({
+        {"TFrmPergunta", Responde(avisoTEF)},
+        {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F12); }},
+        {"TFrmPergunta", Responde(sair)},
+    });
+    EXPECT_EQ(ExecutaPrograma(), Inicializacao::Resultado::Encerrada);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Caminho().toStdString();
+    EXPECT_TRUE(avisoTEF.startsWith("Transação TEF cancelada")) << avisoTEF.toStdString();
+    EXPECT_TRUE(avisoTEF.contains("REDECARD"));
+    EXPECT_TRUE(avisoTEF.contains("30,00"));
+    EXPECT_EQ(TransacoesTEF(m_programa), QStringList{"3000 DESFEITA"});
+    FDataModuleConexao().Conectar("Firebird");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM NFE_CABECALHO WHERE STATUS_NOTA=3").toInt(), 0);
 }
 
 } // namespace

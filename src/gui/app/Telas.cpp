@@ -15,6 +15,7 @@ void RegistraTelas() {
     PDV_USA_TELA(F3DavView);
     PDV_USA_TELA(OperacoesView);
     PDV_USA_TELA(StatusOperacionalView);
+    PDV_USA_TELA(ListaVendasView);
     PDV_USA_TELA(ExtratoView);
     PDV_USA_TELA(ConfiguracoesView);
     PDV_USA_TELA(SelecionaCertificadoView);
@@ -26,6 +27,8 @@ void RegistraTelas() {
     PDV_USA_TELA(ParcelamentoView);
     PDV_USA_TELA(InfoCartaoView);
     PDV_USA_TELA(ExibeMensagemView);
+    PDV_USA_TELA(MenuTEFView);
+    PDV_USA_TELA(ObtemCampoView);
     PDV_USA_TELA(FechaEfetuaPagamentoView);
     PDV_USA_TELA(IniciaMovimentoView);
     PDV_USA_TELA(MovimentoAbertoView);
