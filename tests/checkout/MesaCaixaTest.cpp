@@ -1,13 +1,12 @@
 #include "CaixaTeste.h"
 
-#include "config/TParametrosSistema.h"
 #include "tables/TFrmAdicionaItem.h"
 #include "tables/TFrmMesas.h"
 
 // F11 opens the table map; closing a table there hands its pre-sale to the sale screen.
 TEST_F(CaixaTeste, F11FechaMesaECarregaAPreVendaNoCaixa) {
-    ParametrosSistema().PERGPDV = "NAO";
-    ParametrosSistema().CONSUMACAO = Currency(10.0);
+    // the map reads the back office's settings when it opens
+    ambiente.Executa(ambiente.Balcao(), "UPDATE TBPARAMETROS SET PERGPDV='NAO', CONSUMACAO=10");
     Responde<TFrmMesas>([](TFrmMesas& mapa) {
         mapa.Constroi(1024, 768);
         mapa.Temporizador.stop();

@@ -287,6 +287,38 @@ TEST_F(ImpressaoMesa_, ConferenciaComTaxaCouvertDescontoAntecipadoEDivisao) {
         EXPECT_LE(QString(linha).remove(QRegularExpression("<[^>]*>")).size(), 47) << linha.toStdString();
 }
 
+// The 38-column and the plain layouts of the check.
+TEST_F(ImpressaoMesa_, ConferenciaEm38ColunasETextoPuro) {
+    ambiente.Executa(b(), "UPDATE TBTODOCAIXA SET REDUZIDO='SIM' WHERE PCCAIXA='SIM'");
+    ImpressaoMesa::Conferencia c;
+    c.pessoas = 3;
+    ImpressaoMesa::OpcoesConferencia o;
+    o.computador = NomeComputador();
+    o.operador = "MARIA";
+    const QStringList l = ImpressaoMesa::ConferenciaMesa(b(), 40, c, o).linhas;
+    for (const char* linha :
+         {"*************** PRODUTOS *************", "CODIGO        D E S C R I C A O       ",
+          "     QUANT. UN     VALOR UN  TOTAL ", "Total dos Produtos..............111,10",
+          "Total do Acrescimo................4,00", "N. de Pessoas para Dividir...........3",
+          "Total por Pessoa.................38,36", "Total do DAV....................115,10",
+          "***   E  VEDADA  A  AUTENTICACAO   ***", "***         DESTE DOCUMENTO        ***"})
+        EXPECT_TRUE(l.contains(linha)) << linha;
+    // the waiter of the first line is the "operator" of the narrow check
+    EXPECT_TRUE(
+        l.contains("Operador do Caixa: " +
+                   ambiente.Valor(b(), "SELECT NOME FROM TBVENDEDORES WHERE ID=3").toString().trimmed()));
+    for (const QString& linha : l)
+        EXPECT_LE(QString(linha).remove(QRegularExpression("<[^>]*>")).size(), 38) << linha.toStdString();
+
+    ambiente.Executa(b(), "UPDATE TBTODOCAIXA SET REDUZIDO='NAO', SOMENTETEXTO='SIM' WHERE PCCAIXA='SIM'");
+    const QStringList puro = ImpressaoMesa::ConferenciaMesa(b(), 40, c, o).linhas;
+    for (const QString& linha : puro) {
+        EXPECT_EQ(linha.size(), 47) << linha.toStdString();
+        EXPECT_FALSE(linha.contains('<')) << linha.toStdString();
+    }
+    EXPECT_TRUE(puro.contains(QString("CONFERENCIA DA MESA").leftJustified(47)));
+}
+
 TEST_F(ImpressaoMesa_, ConferenciaPelaTelaGuardaOsParametrosBloqueiaEImprime) {
     TParametrosSistema& p = ParametrosSistema();
     p.PERGDIVIDE = p.PERGDESCONTO = p.PERGTAXA = p.PERGCOUVER = "SIM";
