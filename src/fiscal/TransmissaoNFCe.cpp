@@ -105,6 +105,26 @@ QList<Pendente> PendentesNFCe(int somenteVenda = 0) {
     return lista;
 }
 
+// A sale not issued gives its pre-sales back to the counter ("C"); failures only logged.
+void DevolvePreVendas(const QString& npv, const QStringList& agrupadas) {
+    QStringList ids{npv};
+    ids << agrupadas;
+    for (const QString& id : ids) {
+        if (id.trimmed().toInt() == 0)
+            continue;
+        try {
+            QSqlQuery q(FDataModuleConexao().ConexaoBalcao());
+            q.prepare(QStringLiteral("UPDATE PRE_VENDA_CABECALHO SET SITUACAO=:p2 WHERE ID=:p1"));
+            q.bindValue(QStringLiteral(":p2"), QStringLiteral("C"));
+            q.bindValue(QStringLiteral(":p1"), id.trimmed().toInt());
+            if (!q.exec())
+                qCWarning(logFiscal) << "Pré-venda" << id << "não atualizada:" << q.lastError().text();
+        } catch (const std::exception& e) {
+            qCWarning(logFiscal) << "Pré-venda" << id << "não atualizada:" << e.what();
+        }
+    }
+}
+
 // Issued and not offline: authorised.
 bool Autorizada(int idVenda) {
     QSqlQuery q(FDataModuleConexao().Conexao());
@@ -554,6 +574,7 @@ void EmissorFiscal::RejeitaNFCe(TNfeCabecalhoVO& venda, const QString& mensagem)
     } catch (const std::exception& e) {
         qCWarning(logFiscal) << "Venda" << venda.Id << "rejeitada não gravada:" << e.what();
     }
+    DevolvePreVendas(VendaFiscal::Npv(venda), PreVendasAgrupadas);
     if (ReprocessandoVendas)
         return;
     ExibeStatus(QString(), QString(), false);

@@ -202,8 +202,18 @@ TEST_F(TransmissaoNFCe, OfflineForcadoNaoEnviaNemAsPendentes) {
 
 TEST_F(TransmissaoNFCe, RejeicaoMostraOItemENaoEmite) {
     sefaz->Falhas({QStringLiteral("rejeita 778 Rejeicao: Informado NCM inexistente [1]")});
+    ambiente.Executa(ambiente.Balcao(),
+                     QStringLiteral("INSERT INTO PRE_VENDA_CABECALHO (ID, SITUACAO) VALUES (7, 'P')"));
     auto venda = Venda(5);
+    ambiente.Executa(ambiente.Local(), QStringLiteral("UPDATE NFE_CABECALHO SET NPV='7' WHERE ID=?"),
+                     {venda->Id});
+    venda->Npv = QStringLiteral("7");
     Emite(*venda);
+    EXPECT_EQ(
+        ambiente
+            .Valor(ambiente.Balcao(), QStringLiteral("SELECT SITUACAO FROM PRE_VENDA_CABECALHO WHERE ID=7"))
+            .toString(),
+        "C");
     EXPECT_FALSE(GetEmissorFiscal().UltimoDocumentoOk);
     EXPECT_EQ(Coluna("STATUS_NOTA", venda->Id).toInt(), 0);
     EXPECT_EQ(Coluna("CONTINGENCIA", venda->Id).toString(), "NAO");
@@ -406,6 +416,29 @@ TEST_F(TransmissaoNFCe, MortoDuranteOEnvioRegistradoAoReiniciar) {
     GetEmissorFiscal().ConcluiEncerramentoVenda(*seguinte, false);
     EXPECT_TRUE(GetEmissorFiscal().UltimoDocumentoOk) << ambiente.interacao.UltimaMensagem().toStdString();
     EXPECT_EQ(sefaz->Autorizadas().size(), 2);
+}
+
+TEST_F(TransmissaoNFCe, StatusDoServico) {
+    EXPECT_EQ(SefazNFCe::StatusServico(), QStringLiteral("Status Serviço\r\nServiço em Operação\r\n"));
+    bool erro = true;
+    Sefaz::Retorno r = SefazNFCe::ConsultaStatus();
+    EXPECT_EQ(SefazNFCe::MensagemStatusConfiguracao(&r, erro),
+              QStringLiteral("Código:107\rMensagem: Serviço em Operação\rTempo médio: 1 segundo(s)"));
+    EXPECT_FALSE(erro);
+    sefaz->Falhas({QStringLiteral("status 108")});
+    r = SefazNFCe::ConsultaStatus();
+    EXPECT_TRUE(SefazNFCe::MensagemStatusConfiguracao(&r, erro).startsWith(
+        QStringLiteral("Código:108\rMotivo: Serviço Paralisado Momentaneamente")));
+    EXPECT_TRUE(erro);
+    sefaz->Para();
+    try {
+        SefazNFCe::ConsultaStatus();
+        ADD_FAILURE() << "sem erro com a SEFAZ parada";
+    } catch (const Sefaz::ErroSefaz& e) {
+        EXPECT_TRUE(e.Comunicacao());
+    }
+    EXPECT_EQ(SefazNFCe::MensagemStatusConfiguracao(nullptr, erro),
+              QStringLiteral("Webservice indisponível e retorno em branco, tente novamente!"));
 }
 
 TEST(TransmissaoNFCeRegras, FalhaDeComunicacaoPelaMensagem) {
