@@ -1,7 +1,9 @@
 #include "app/InstalacaoDemo.h"
+#include "schema/AtualizacaoBanco.h"
 
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
+#include "app/RestauranteDemo.h"
 #include "config/ArquivoConexao.h"
 #include "config/ArquivoIni.h"
 #include "config/BancoFirebird.h"
@@ -276,8 +278,12 @@ QStringList CriaInstalacaoDemo(const QString& pasta, const QString& bibliotecaSa
 
     TFDataModuleConexao& dm = FDataModuleConexao();
     dm.Conectar("Firebird");
-    if (novo)
+    if (novo) {
         GravaCodigoAtivacao();
+        dm.ConectarBalcao("Firebird");
+        ConfiguraRestauranteDemo(dm.ConexaoBalcao(), pasta);
+        RegistraVersaoAtual(dm.Conexao());
+    }
     QStringList saida{"Instalação de demonstração em " + pasta};
     if (!bibliotecaSat.isEmpty() && QFileInfo::exists(bibliotecaSat)) {
         ConfiguraSat(pasta, bibliotecaSat);

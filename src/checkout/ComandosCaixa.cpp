@@ -17,9 +17,11 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TFrmConfiguracoes.h"
 #include "config/TParametrosSistema.h"
+#include "fiscal/CancelaVenda.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/SefazNFCe.h"
 #include "fiscal/TFStatusOperacional.h"
+#include "integration/ExecucaoIntegracao.h"
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/TVornORM.h"
 #include "persistence/Transacao.h"
@@ -89,7 +91,14 @@ void Executa(QSqlQuery& consulta) {
 } // namespace
 
 ComandosCaixa::ComandosCaixa(TFCaixa& caixa)
-    : m_caixa(caixa), m_dispositivos(std::make_unique<DispositivosCaixa>(caixa)) {
+    : m_caixa(caixa), m_dispositivos(std::make_unique<DispositivosCaixa>(caixa)),
+      m_integracao(std::make_unique<ExecucaoIntegracao>()) {
+    connect(m_integracao.get(), &ExecucaoIntegracao::Progresso, this, &ComandosCaixa::EstadoIntegracao);
+    connect(m_integracao.get(), &ExecucaoIntegracao::Concluida, this, [this](const QString& estado) {
+        EstadoIntegracao(estado);
+        IntegracaoConcluida();
+    });
+    IniciaIntegracao = [this] { m_integracao->Inicia(); };
     m_relogio.setInterval(1000);
     connect(&m_relogio, &QTimer::timeout, this, &ComandosCaixa::TickRelogio);
     m_timerMovimento.setSingleShot(true);
@@ -157,6 +166,7 @@ void ComandosCaixa::FormShow() {
                     .trimmed();
 
     m_segundosIntegracao = SegundosIntegracaoInicial;
+    m_integracao->EmpresaIntegrada = false;
     m_segundosPreVenda = LeDavTempo();
     m_timerIntegracao.start();
     if (ParametrosSistema().DAVAUTO == "SIM")
@@ -219,7 +229,7 @@ bool ComandosCaixa::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificado
         ExecutaGuardado(Direito::MFF8, [this] { m_caixa.RecuperarVenda(); });
         return true;
     case Qt::Key_F9:
-        ExecutaGuardado(Direito::F9, [this] { AvisoNaoInstalado("O cancelamento de cupom"); });
+        ExecutaGuardado(Direito::F9, [this] { CancelaVenda(m_caixa); });
         return true;
     case Qt::Key_F10:
         ExecutaGuardado(Direito::F10, [this] { m_caixa.DescontoOuAcrescimo(); });
@@ -297,6 +307,7 @@ void ComandosCaixa::MenuPrincipal() {
     if (LoginGerente("Gerente - dados incorretos.")) {
         TFrmFuncoes funcoes;
         funcoes.TelaPadrao = [this] { m_caixa.TelaPadrao(); };
+        funcoes.AbreGaveta = [this] { Dispositivos().AbreGavetaTeclado(false); };
         GetInteracao().AbreTelaModal(funcoes);
     }
     FechaMenu();
@@ -349,6 +360,12 @@ void ComandosCaixa::Mesas() {
         MensagemAviso(FuncaoComVenda, "Aviso do sistema");
         return;
     }
+    // the tables follow the back office's current settings (TOUCH, PERGPDV, DIVGRUPO, ...)
+    try {
+        FDataModuleConexao().ConfiguracoesdoSistema();
+    } catch (const std::exception& erro) {
+        qCWarning(logComandos) << "parâmetros da retaguarda:" << erro.what();
+    }
     TFrmMesas mapa;
     GetInteracao().AbreTelaModal(mapa);
     if (mapa.PreVendas.isEmpty())
@@ -391,6 +408,7 @@ void ComandosCaixa::EncerraAplicacao() {
     m_timerMovimento.stop();
     m_timerIntegracao.stop();
     m_timerPreVenda.stop();
+    m_integracao->Encerra();
     ExibeBarraTarefas(true);
     m_caixa.Fecha(Tela::mrOk);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class DispositivosCaixa;
+class ExecucaoIntegracao;
 class TNfeCabecalhoVO;
 class TFCaixa;
 
@@ -76,10 +77,17 @@ public:
     void TickPreVenda();
 
     // Started by the integration countdown; the integration thread reports back through
-    // EstadoIntegracao and IntegracaoConcluida. Unset: the countdown stops with a notice
-    // in the integration label.
+    // EstadoIntegracao and IntegracaoConcluida. By default a run of the integration thread;
+    // unset: the countdown stops with a notice in the integration label.
     std::function<void()> IniciaIntegracao;
+    ExecucaoIntegracao& Integracao() { return *m_integracao; }
     void EstadoIntegracao(const QString& estado);
+    // The countdown stops while offline notes are sent, and starts again at `segundos`.
+    void PausaIntegracao() { m_timerIntegracao.stop(); }
+    void RetomaIntegracao(int segundos) {
+        m_segundosIntegracao = segundos;
+        m_timerIntegracao.start();
+    }
     void IntegracaoConcluida();
 
     int SegundosIntegracao() const { return m_segundosIntegracao; }
@@ -109,6 +117,7 @@ private:
 
     TFCaixa& m_caixa;
     std::unique_ptr<DispositivosCaixa> m_dispositivos;
+    std::unique_ptr<ExecucaoIntegracao> m_integracao;
     QTimer m_relogio;
     QTimer m_timerMovimento;
     QTimer m_timerIntegracao;
