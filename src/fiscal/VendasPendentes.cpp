@@ -62,6 +62,7 @@ bool VendasPendentes::CarregaVenda(int idVenda, const QString& textoStatus, bool
     emissor.EmissaoSilenciosa = true;
     if (!m_caixa.RecuperaVendaGravada(idVenda))
         return false;
+    emissor.VendaRecuperada = true; // an offline NFC-e recovered here is sent
     TSessaoUsuario& sessao = GetSessao();
     TNfeCabecalhoVO& venda = *sessao.VendaAtual;
     const QString login = sessao.Usuario ? sessao.Usuario->Login : sessao.LoginOperador;
