@@ -105,6 +105,36 @@ QList<Pendente> PendentesNFCe(int somenteVenda = 0) {
     return lista;
 }
 
+// A sale not issued gives its pre-sales back to the counter ("C"); failures only logged.
+void DevolvePreVendas(const QString& npv, const QStringList& agrupadas) {
+    QStringList ids{npv};
+    ids << agrupadas;
+    for (const QString& id : ids) {
+        if (id.trimmed().toInt() == 0)
+            continue;
+        try {
+            QSqlQuery q(FDataModuleConexao().ConexaoBalcao());
+            q.prepare(QStringLiteral("UPDATE PRE_VENDA_CABECALHO SET SITUACAO=:p2 WHERE ID=:p1"));
+            q.bindValue(QStringLiteral(":p2"), QStringLiteral("C"));
+            q.bindValue(QStringLiteral(":p1"), id.trimmed().toInt());
+            if (!q.exec())
+                qCWarning(logFiscal) << "Pré-venda" << id << "não atualizada:" << q.lastError().text();
+        } catch (const std::exception& e) {
+            qCWarning(logFiscal) << "Pré-venda" << id << "não atualizada:" << e.what();
+        }
+    }
+}
+
+// Issued and not offline: authorised.
+bool Autorizada(int idVenda) {
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    q.prepare(QStringLiteral("SELECT STATUS_NOTA, CONTINGENCIA FROM NFE_CABECALHO WHERE ID=:p1"));
+    q.bindValue(QStringLiteral(":p1"), idVenda);
+    Executa(q);
+    return q.next() && q.value(0).toInt() == 3 &&
+           q.value(1).toString().trimmed().toUpper() != QLatin1String("SIM");
+}
+
 // The item of a rejection: "[12]" names item 12 of the sale.
 QString TextoItem(const TNfeCabecalhoVO& venda, const QString& mensagem) {
     const qsizetype inicio = mensagem.indexOf(u'[');
@@ -203,13 +233,13 @@ bool EmissorFiscal::RecuperaNFCePendentes() {
 void EmissorFiscal::EmiteNFCe(TNfeCabecalhoVO& venda) {
     UltimoDocumentoOk = false;
     FalhaComunicacao = false;
-    // A send of this sale a crash left unanswered is settled first.
-    if (!PendentesNFCe(venda.Id).isEmpty()) {
+    // A send of this sale a crash left unanswered is settled first; an authorised sale is
+    // not sent again.
+    if (!PendentesNFCe(venda.Id).isEmpty())
         RecuperaNFCePendentes();
-        if (VendaFiscal::Emitida(venda.Id)) {
-            UltimoDocumentoOk = true;
-            return;
-        }
+    if (Autorizada(venda.Id)) {
+        UltimoDocumentoOk = true;
+        return;
     }
     const bool offlineAntes = venda.Contingencia.trimmed().toUpper() == QLatin1String("SIM");
     const bool obrigatoria = SefazNFCe::ContingenciaObrigatoria();
@@ -470,7 +500,8 @@ bool EmissorFiscal::RegistraAutorizada(TNfeCabecalhoVO& venda, const QString& ch
     for (const QString& npv : PreVendasAgrupadas)
         AtualizaPreVenda(npv);
     emit DocumentoEmitido(numero);
-    if (!EmissaoSilenciosa && NotaNFCe.Chave() == chave)
+    // The DANFE of the note built in this process (a note recovered after a restart has none).
+    if (!EmissaoSilenciosa && NotaNFCe.ide.cUF != 0 && NotaNFCe.Chave() == chave)
         ImprimeDANFE(offlineAntes, nProt, dhRecbto);
     return true;
 }
@@ -543,6 +574,7 @@ void EmissorFiscal::RejeitaNFCe(TNfeCabecalhoVO& venda, const QString& mensagem)
     } catch (const std::exception& e) {
         qCWarning(logFiscal) << "Venda" << venda.Id << "rejeitada não gravada:" << e.what();
     }
+    DevolvePreVendas(VendaFiscal::Npv(venda), PreVendasAgrupadas);
     if (ReprocessandoVendas)
         return;
     ExibeStatus(QString(), QString(), false);

@@ -12,9 +12,18 @@
 #include "platform/nfe/ClienteSefaz.h"
 #include "platform/nfe/LeituraNFe.h"
 
+#include "InteracaoRoteirizada.h"
+#include "RelogioFixo.h"
+#include "persistence/TSessaoUsuario.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 
 namespace {
 
@@ -193,8 +202,18 @@ TEST_F(TransmissaoNFCe, OfflineForcadoNaoEnviaNemAsPendentes) {
 
 TEST_F(TransmissaoNFCe, RejeicaoMostraOItemENaoEmite) {
     sefaz->Falhas({QStringLiteral("rejeita 778 Rejeicao: Informado NCM inexistente [1]")});
+    ambiente.Executa(ambiente.Balcao(),
+                     QStringLiteral("INSERT INTO PRE_VENDA_CABECALHO (ID, SITUACAO) VALUES (7, 'P')"));
     auto venda = Venda(5);
+    ambiente.Executa(ambiente.Local(), QStringLiteral("UPDATE NFE_CABECALHO SET NPV='7' WHERE ID=?"),
+                     {venda->Id});
+    venda->Npv = QStringLiteral("7");
     Emite(*venda);
+    EXPECT_EQ(
+        ambiente
+            .Valor(ambiente.Balcao(), QStringLiteral("SELECT SITUACAO FROM PRE_VENDA_CABECALHO WHERE ID=7"))
+            .toString(),
+        "C");
     EXPECT_FALSE(GetEmissorFiscal().UltimoDocumentoOk);
     EXPECT_EQ(Coluna("STATUS_NOTA", venda->Id).toInt(), 0);
     EXPECT_EQ(Coluna("CONTINGENCIA", venda->Id).toString(), "NAO");
@@ -312,6 +331,114 @@ TEST_F(TransmissaoNFCe, InutilizaNumerosPuladosERemoveVendasSemNumero) {
     EXPECT_EQ(Local(QStringLiteral("SELECT MOTIVO FROM TBINUTILIZADOS WHERE NINICIAL=13")).toString(),
               QStringLiteral("Inutilização de numero homologado"));
     EXPECT_EQ(Local(QStringLiteral("SELECT COUNT(*) FROM TBINUTILIZADOS")).toInt(), 2);
+}
+
+// The checkout that dies: this program started again on the parent's installation, issuing
+// one stored sale; the parent kills it while SEFAZ's answer is on its way.
+TEST(TransmissaoNFCeFilho, EmiteAVendaDoPai) {
+    const QString pasta = qEnvironmentVariable("PDV_FILHO_NFCE_PASTA");
+    if (pasta.isEmpty())
+        GTEST_SKIP() << "só roda como processo filho do teste de envio interrompido";
+    InteracaoRoteirizada interacao;
+    RelogioFixo relogio;
+    relogio.Define(QDateTime::currentDateTime());
+    Contexto contexto(pasta, interacao, relogio);
+    FDataModuleConexao().Conectar("Firebird");
+    FDataModuleConexao().ConectarBalcao("Firebird");
+    GetSessao().Camadas = 2;
+    auto operador = std::make_unique<TNfceOperadorVO>();
+    operador->Id = 2;
+    operador->Login = QStringLiteral("caixa");
+    GetSessao().Usuario = std::move(operador);
+    auto venda = VendaFiscal::CarregaVenda(qEnvironmentVariableIntValue("PDV_FILHO_NFCE_VENDA"));
+    ASSERT_NE(venda, nullptr);
+    GetEmissorFiscal().ConcluiEncerramentoVenda(*venda, false);
+    ADD_FAILURE() << "a emissão terminou antes de o processo ser encerrado: "
+                  << interacao.UltimaMensagem().toStdString();
+}
+
+// SIGKILL after SEFAZ authorised the note and before its answer was recorded: the next start
+// records it from SEFAZ by its key; nothing is authorised twice.
+TEST_F(TransmissaoNFCe, MortoDuranteOEnvioRegistradoAoReiniciar) {
+    auto venda = Venda(30);
+    Param(QStringLiteral("SEFAZ"), QStringLiteral("TempoResposta"), QStringLiteral("60000"));
+    sefaz->Falhas({QStringLiteral("NFeAutorizacao4 atraso 30000")});
+    FDataModuleConexao().Conexao().close(); // the embedded engine: one process at a time
+    FDataModuleConexao().ConexaoBalcao().close();
+    QProcessEnvironment ambienteFilho = QProcessEnvironment::systemEnvironment();
+    ambienteFilho.insert(QStringLiteral("PDV_FILHO_NFCE_PASTA"), ambiente.Pasta());
+    ambienteFilho.insert(QStringLiteral("PDV_FILHO_NFCE_VENDA"), QString::number(venda->Id));
+    QProcess filho;
+    filho.setProcessEnvironment(ambienteFilho);
+    filho.setProcessChannelMode(QProcess::ForwardedChannels);
+    filho.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TransmissaoNFCeFilho.*")});
+    ASSERT_TRUE(filho.waitForStarted(10000));
+    const QDeadlineTimer prazo(60000);
+    while (sefaz->Autorizadas().isEmpty() && filho.state() == QProcess::Running && !prazo.hasExpired())
+        QThread::msleep(20);
+    const bool vivo = filho.state() == QProcess::Running;
+    if (vivo)
+        ::kill(static_cast<pid_t>(filho.processId()), SIGKILL);
+    EXPECT_TRUE(filho.waitForFinished(10000));
+    ASSERT_TRUE(vivo) << "o filho terminou antes de a SEFAZ autorizar";
+    FDataModuleConexao().Conectar("Firebird");
+    FDataModuleConexao().ConectarBalcao("Firebird");
+    Param(QStringLiteral("SEFAZ"), QStringLiteral("TempoResposta"), QStringLiteral("1500"));
+
+    ASSERT_EQ(sefaz->Autorizadas().size(), 1);
+    const QString chave = sefaz->Autorizadas().first();
+    EXPECT_EQ(Coluna("STATUS_NOTA", venda->Id).toInt(), 0);
+    EXPECT_EQ(Sessoes(), 1);
+    EXPECT_FALSE(ArquivoVendas(chave + QStringLiteral("-nfe.xml")).isEmpty());
+    EXPECT_TRUE(ArquivoVendas(chave + QStringLiteral("-procNfe.xml")).isEmpty());
+
+    ASSERT_TRUE(GetEmissorFiscal().ConfiguraSAT()) << ambiente.interacao.UltimaMensagem().toStdString();
+    EXPECT_EQ(Coluna("STATUS_NOTA", venda->Id).toInt(), 3);
+    EXPECT_EQ(Coluna("CHAVECFE", venda->Id).toString(), chave);
+    EXPECT_EQ(Coluna("CONTINGENCIA", venda->Id).toString(), "NAO");
+    EXPECT_EQ(Coluna("COMPRA_PEDIDO", venda->Id).toString().size(), 15);
+    EXPECT_EQ(Sessoes(), 0);
+    EXPECT_EQ(LeituraNFe::LeNfeProc(ArquivoVendas(chave + QStringLiteral("-procNfe.xml"))).Protocolo.chNFe,
+              chave);
+    EXPECT_EQ(ambiente.interacao.Mensagens().filter(QStringLiteral("antes de uma interrupção")).size(), 1);
+
+    // The sale closed again is already authorised: nothing is sent; the next one gets its own number.
+    auto mesma = VendaFiscal::CarregaVenda(venda->Id);
+    sefaz->Falhas({QStringLiteral("NFeAutorizacao4 rejeita 999 enviada de novo")});
+    GetEmissorFiscal().ConcluiEncerramentoVenda(*mesma, false);
+    EXPECT_TRUE(GetEmissorFiscal().UltimoDocumentoOk);
+    QFile controle(sefaz->PastaEstado() + QStringLiteral("controle.txt"));
+    ASSERT_TRUE(controle.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(controle.readAll().contains("rejeita")); // not asked
+    sefaz->Falhas({});
+    auto seguinte = Venda(31);
+    GetEmissorFiscal().ConcluiEncerramentoVenda(*seguinte, false);
+    EXPECT_TRUE(GetEmissorFiscal().UltimoDocumentoOk) << ambiente.interacao.UltimaMensagem().toStdString();
+    EXPECT_EQ(sefaz->Autorizadas().size(), 2);
+}
+
+TEST_F(TransmissaoNFCe, StatusDoServico) {
+    EXPECT_EQ(SefazNFCe::StatusServico(), QStringLiteral("Status Serviço\r\nServiço em Operação\r\n"));
+    bool erro = true;
+    Sefaz::Retorno r = SefazNFCe::ConsultaStatus();
+    EXPECT_EQ(SefazNFCe::MensagemStatusConfiguracao(&r, erro),
+              QStringLiteral("Código:107\rMensagem: Serviço em Operação\rTempo médio: 1 segundo(s)"));
+    EXPECT_FALSE(erro);
+    sefaz->Falhas({QStringLiteral("status 108")});
+    r = SefazNFCe::ConsultaStatus();
+    EXPECT_TRUE(SefazNFCe::MensagemStatusConfiguracao(&r, erro).startsWith(
+        QStringLiteral("Código:108\rMotivo: Serviço Paralisado Momentaneamente")));
+    EXPECT_TRUE(erro);
+    sefaz->Para();
+    try {
+        SefazNFCe::ConsultaStatus();
+        ADD_FAILURE() << "sem erro com a SEFAZ parada";
+    } catch (const Sefaz::ErroSefaz& e) {
+        EXPECT_TRUE(e.Comunicacao());
+    }
+    EXPECT_EQ(SefazNFCe::MensagemStatusConfiguracao(nullptr, erro),
+              QStringLiteral("Webservice indisponível e retorno em branco, tente novamente!"));
 }
 
 TEST(TransmissaoNFCeRegras, FalhaDeComunicacaoPelaMensagem) {
