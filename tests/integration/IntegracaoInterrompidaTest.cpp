@@ -23,7 +23,7 @@ TEST(IntegracaoInterrompidaFilho, MorreNoPonto) {
     const QString ponto = qEnvironmentVariable("PDV_FILHO_PONTO");
     const int vez = qEnvironmentVariableIntValue("PDV_FILHO_VEZ");
     int visto = 0;
-    Integrador integrador(ConfiguracaoIntegrador::DoPrograma(false));
+    Integrador integrador(AmbienteIntegracao::Configuracao());
     integrador.PontoControle = [&](const QString& p) {
         if (p == ponto && ++visto == vez)
             ::kill(::getpid(), SIGKILL);
