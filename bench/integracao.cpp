@@ -9,6 +9,7 @@
 #include "persistence/Transacao.h"
 
 #include <QFile>
+#include <QThread>
 
 namespace {
 
@@ -36,8 +37,21 @@ struct LojaServidor {
             return;
         }
         const QString local = servidor.Local("TALVORA.FDB");
-        BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(local), servidor.Senha,
-                                           {":/db/backoffice", ":/db/demo/backoffice"});
+        // a server just started may refuse the first login for a moment
+        for (int tentativa = 1;; ++tentativa) {
+            try {
+                BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(local), servidor.Senha,
+                                                   {":/db/backoffice", ":/db/demo/backoffice"});
+                break;
+            } catch (const ErroBanco& e) {
+                if (tentativa == 5) {
+                    erro = e.what();
+                    return;
+                }
+                QFile::remove(servidor.pasta.filePath("TALVORA.FDB"));
+                QThread::sleep(1);
+            }
+        }
         loja = std::make_unique<bench::LojaDemo>();
         ArquivoIni::Grava(loja->Pasta() + "Conexao.ini", "BancoDados", "Senha", servidor.Senha);
         ArquivoIni::Grava(loja->Pasta() + "PARAM.ini", "CAIXA", "CAIXA", "CAIXA1");
@@ -67,21 +81,10 @@ void BM_ImportaProdutos(benchmark::State& estado) {
                             "'NN', '19059090', '0'); I = I + 1; END END")
                         .arg(Produtos));
     Integrador integrador(ConfiguracaoIntegrador::DoPrograma(true));
-    QElapsedTimer relogio;
-    relogio.start();
-    QMap<QString, qint64> fases;
-    QString anterior = "inicio";
-    integrador.PontoControle = [&](const QString& p) {
-        fases[anterior + ">" + p] += relogio.restart();
-        anterior = p;
-    };
     integrador.Conecta();
     bench::MedePassos(
         estado,
         [&] {
-            for (auto i = fases.cbegin(); i != fases.cend(); ++i)
-                std::cerr << i.key().toStdString() << " " << i.value() << " ms\n";
-            fases.clear();
             Executa(FDataModuleConexao().Conexao(), "DELETE FROM PRODUTO");
             Executa(balcao, "UPDATE TBPRODUTO SET CAIXA1='S'");
         },
