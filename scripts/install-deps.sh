@@ -9,7 +9,7 @@ qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-ibase libqt6sql
 libgl-dev
 libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
 libxml2-dev libxml2-utils libxmlsec1-dev xmlsec1 libssl-dev libcurl4-openssl-dev libqrencode-dev libzip-dev libsodium-dev
-googletest libgtest-dev libgmock-dev libbenchmark-dev
+googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 xvfb xauth socat fonts-dejavu-core fonts-dejavu-extra clang-format poppler-utils cups-client
 "
 

@@ -9,6 +9,7 @@
 #include "config/TFConfigConexao.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
+#include "fiscal/SefazNFCe.h"
 #include "payment/TEFPagamento.h"
 
 #include <QLoggingCategory>
@@ -59,6 +60,8 @@ Inicializacao::Resultado Inicializacao::Prepara(InstanciaUnica& instancia) {
     // Card transactions a crash left are finished before any sale.
     if (const QString simulador = IniciaSimuladorTEF(); !simulador.isEmpty())
         qCInfo(logInicio) << simulador;
+    if (const QString sefaz = SefazNFCe::IniciaSimuladorSefaz(); !sefaz.isEmpty())
+        qCInfo(logInicio) << sefaz;
     RecuperaTransacoesTEF();
     return Resultado::Encerrada;
 }

@@ -1,7 +1,9 @@
 #include "app/InstalacaoDemo.h"
+#include "schema/AtualizacaoBanco.h"
 
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
+#include "app/RestauranteDemo.h"
 #include "config/ArquivoConexao.h"
 #include "config/ArquivoIni.h"
 #include "config/BancoFirebird.h"
@@ -9,13 +11,16 @@
 #include "config/Segredo.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
+#include "platform/nfe/CertificadosTreinamento.h"
 #include "platform/sat/SAT.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTcpServer>
 
 namespace {
 
@@ -180,6 +185,73 @@ void ConfiguraTEF(const QString& pasta) {
     q.exec("UPDATE NFCE_TIPO_PAGAMENTO SET TEF='S' WHERE DESCRICAO='PIX'");
 }
 
+// A random text of `tamanho` letters and digits (demo certificate password, CSC).
+QString Aleatorio(int tamanho) {
+    static const char alfabeto[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString texto;
+    for (int i = 0; i < tamanho; ++i)
+        texto += QLatin1Char(alfabeto[QRandomGenerator::system()->bounded(int(sizeof alfabeto) - 1)]);
+    return texto;
+}
+
+// NFC-e in training: an A1 of the demo store and the local SEFAZ's certificates, issued by
+// an authority of this installation (Certificados/), a CSC, and the installation's web-service
+// list pointing to the local SEFAZ, which the program starts itself. The certificate's
+// password and the CSC are settings stored encrypted. PDV_DEMO_FISCAL=NFCE makes NFC-e the
+// demo's document.
+QString ConfiguraNFCe(const QString& pasta) {
+    const QString simulador = QCoreApplication::applicationDirPath() + "/tools/sefazsimulador/sefazsimulador";
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    if (!q.exec("SELECT C.CAMINHO, E.CNPJ, E.RAZAO_SOCIAL, C.UF FROM NFCE_CONFIGURACAO C "
+                "JOIN EMPRESA E ON E.ID = C.ID_EMPRESA") ||
+        !q.next())
+        return "NFC-e não configurada: configuração da loja não encontrada.";
+    const QString cnpj = q.value(1).toString().trimmed();
+    const QString uf = q.value(3).toString().trimmed();
+    QString resultado;
+    try {
+        if (q.value(0).toString().trimmed().isEmpty()) {
+            const auto autoridade = CertificadosTreinamento::PreparaPasta(pasta + "Certificados");
+            const QString senha = Aleatorio(16);
+            const QString arquivo = "Certificados/" + cnpj + ".pfx";
+            QFile pfx(pasta + arquivo);
+            if (!pfx.open(QIODevice::WriteOnly) ||
+                pfx.write(CertificadosTreinamento::CriaA1(autoridade, q.value(2).toString().trimmed(), cnpj,
+                                                          senha.toUtf8())) < 0)
+                return "NFC-e não configurada: certificado não gravado.";
+            pfx.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            ExecutaSql(
+                FDataModuleConexao().Conexao(),
+                "UPDATE NFCE_CONFIGURACAO SET CAMINHO=?, SENHA=?, USACERTBANCO='NAO', IDTOKEN=?, TOKEN=?",
+                {arquivo, Segredo::Cifra(senha), "000001", Segredo::Cifra(Aleatorio(36))});
+        }
+        if (!QFileInfo::exists(pasta + "nfce-webservices.ini")) {
+            QTcpServer livre;
+            livre.listen(QHostAddress::LocalHost, 0);
+            const QString base = QString("https://localhost:%1/ws/").arg(livre.serverPort());
+            livre.close();
+            ArquivoIni ini(pasta + "nfce-webservices.ini");
+            for (const char* servico : {"NFeAutorizacao", "NFeRetAutorizacao", "NFeInutilizacao",
+                                        "NFeConsultaProtocolo", "NFeStatusServico", "NFeRecepcaoEvento"})
+                ini.EscreveTexto(uf + "_2", servico, base + servico + "4");
+            ini.Salva();
+        }
+        ArquivoIni param(pasta + "PARAM.ini");
+        Padrao(param, "SEFAZ", "ArquivoCA", "Certificados/autoridade.pem");
+        if (QFileInfo(simulador).isExecutable())
+            param.EscreveTexto("SEFAZ", "Simulador", simulador);
+        param.Salva();
+        resultado = "NFC-e: certificado A1 de treinamento e SEFAZ local configurados";
+        if (qEnvironmentVariable("PDV_DEMO_FISCAL").toUpper() == "NFCE") {
+            ExecutaSql(FDataModuleConexao().Conexao(), "UPDATE NFCE_CONFIGURACAO SET APLICACAO='NFCE'", {});
+            resultado += " (documento da demonstração: NFC-e)";
+        }
+    } catch (const std::exception& e) {
+        return "NFC-e não configurada: " + QString::fromUtf8(e.what());
+    }
+    return resultado;
+}
+
 QStringList Logins() {
     QStringList linhas;
     QSqlQuery q(FDataModuleConexao().Conexao());
@@ -206,8 +278,12 @@ QStringList CriaInstalacaoDemo(const QString& pasta, const QString& bibliotecaSa
 
     TFDataModuleConexao& dm = FDataModuleConexao();
     dm.Conectar("Firebird");
-    if (novo)
+    if (novo) {
         GravaCodigoAtivacao();
+        dm.ConectarBalcao("Firebird");
+        ConfiguraRestauranteDemo(dm.ConexaoBalcao(), pasta);
+        RegistraVersaoAtual(dm.Conexao());
+    }
     QStringList saida{"Instalação de demonstração em " + pasta};
     if (!bibliotecaSat.isEmpty() && QFileInfo::exists(bibliotecaSat)) {
         ConfiguraSat(pasta, bibliotecaSat);
@@ -215,6 +291,7 @@ QStringList CriaInstalacaoDemo(const QString& pasta, const QString& bibliotecaSa
         saida << AtivaSat(pasta);
     }
     ConfiguraTEF(pasta);
+    saida << ConfiguraNFCe(pasta);
 
     const QStringList logins = Logins();
     if (!logins.isEmpty())

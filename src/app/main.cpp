@@ -9,6 +9,7 @@
 #include "gui/app/InteracaoQt.h"
 #include "gui/app/SplashView.h"
 #include "gui/app/Telas.h"
+#include "schema/AtualizacaoBanco.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,6 +69,18 @@ int CriaDemo(int argc, char** argv) {
     return 0;
 }
 
+// The reference database of the schema update, made when the program is built.
+int CriaReferencia(int argc, char** argv, const char* arquivo) {
+    QCoreApplication app(argc, argv);
+    try {
+        CriaBancoReferencia(QString::fromLocal8Bit(arquivo));
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "Não foi possível criar o banco de referência: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 void AplicaEstilo(QApplication& app, Interacao& interacao) {
     QFile estilo(":/recursos/estilos/AmethystKamri.qss");
     if (estilo.open(QIODevice::ReadOnly)) {
@@ -99,6 +112,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--cria-demo")
             return CriaDemo(argc, argv);
+        else if (QByteArray(argv[i]) == "--cria-referencia" && i + 1 < argc)
+            return CriaReferencia(argc, argv, argv[i + 1]);
 
     QApplication app(argc, argv);
     InstalaIdioma(app);
@@ -121,6 +136,10 @@ int main(int argc, char** argv) {
     inicio.SemPausas = a.semPausas;
     inicio.AplicaEstilo = [&] { AplicaEstilo(app, interacao); };
     LigaJanelaSplash(inicio, interacao);
+    inicio.AtualizaBanco = [](TFSplash& splash) {
+        if (AtualizaBanco(splash))
+            ReiniciaPrograma();
+    };
     try {
         inicio.Executa(instancia);
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "app/Contexto.h"
 #include "config/ArquivoIni.h"
 #include "config/TFDataModuleConexao.h"
+#include "fiscal/SefazNFCe.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -55,26 +56,8 @@ void TFMovimentoAberto::Confirma() {
     Fecha(mrOk);
 }
 
-namespace {
-
-// Offline NFC-e of this month still waiting to be sent. While the offline mode is
-// forced ("PARAM.ini") nothing is sent, so nothing is reported.
-bool ExisteContingenciaPendente() {
-    if (ArquivoIni::Le(PastaPrograma() + "PARAM.ini", "CONFIGURA", "OFFLINE") == "SIM")
-        return false;
-    const QDate hoje = GetRelogio().Hoje();
-    QSqlQuery q(FDataModuleConexao().Conexao());
-    q.prepare("SELECT FIRST 1 ID FROM NFE_CABECALHO WHERE CONTINGENCIA='SIM' AND STATUS_NOTA=3 "
-              "AND DATA_HORA_EMISSAO>=:p1 AND DATA_HORA_EMISSAO<:p2");
-    q.bindValue(":p1", QDateTime(QDate(hoje.year(), hoje.month(), 1), QTime(0, 0)));
-    q.bindValue(":p2", QDateTime(hoje.addDays(1), QTime(0, 0)));
-    return q.exec() && q.next();
-}
-
-} // namespace
-
 void TFMovimentoAberto::ConfirmarClick() {
-    if (ExisteContingenciaPendente())
+    if (SefazNFCe::ExisteContingenciaPendente())
         MensagemAviso(
             "Existem Vendas Emitidas em Contingência que Precisam ser validadas...\r\nPara Isso Siga "
             "os Procedimento Abaixo:\r\n\r\n* Consulta (F8),\r\n* Opção Contingência,\r\n* Clique "

@@ -7,6 +7,7 @@
 #include "cash/TFrmMovimento.h"
 #include "config/ArquivoIni.h"
 #include "config/TFDataModuleConexao.h"
+#include "config/TParametrosSistema.h"
 #include "fiscal/OperacoesSAT.h"
 #include "persistence/TSessaoUsuario.h"
 
@@ -82,7 +83,10 @@ void TFrmFuncoes::Executa(int tecla) {
     case Qt::Key_F12:
         AtivarModoOffline();
         break;
-    default: // F5 "Abrir Gaveta" has no function here
+    case Qt::Key_F5:
+        AbrirGaveta();
+        break;
+    default:
         break;
     }
 }
@@ -131,6 +135,16 @@ void TFrmFuncoes::FuncaoSAT(const char* direito, bool (*comando)()) {
 void TFrmFuncoes::GerenciamentoTEF() {
     if (AutorizaFuncao("MF8", true))
         MensagemAviso("O TEF não está instalado nesta versão.", "Informação do Sistema");
+}
+
+void TFrmFuncoes::AbrirGaveta() {
+    if (ParametrosSistema().UsaGaveta != "SIM") {
+        MensagemAviso("Este caixa não tem gaveta configurada (\"Usa\" da gaveta em Balanca.ini).",
+                      "Aviso do sistema");
+        return;
+    }
+    if (AbreGaveta)
+        AbreGaveta();
 }
 
 void TFrmFuncoes::AtivarModoOffline() {

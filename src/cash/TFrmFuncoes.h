@@ -32,6 +32,8 @@ public:
     // Called after "Abrir Movimento" opened a session and after "Fechar Movimento" closed
     // it: the sale screen's idle layout.
     std::function<void()> TelaPadrao;
+    // "Abrir Gaveta": the checkout opens its drawer (as Ctrl+G does).
+    std::function<void()> AbreGaveta;
 
 private:
     void AbrirMovimento();
@@ -40,5 +42,6 @@ private:
     // Runs one of the SAT commands; it shows the device's answer itself.
     void FuncaoSAT(const char* direito, bool (*comando)());
     void GerenciamentoTEF();
+    void AbrirGaveta();
     void AtivarModoOffline();
 };

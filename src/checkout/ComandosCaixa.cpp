@@ -17,7 +17,9 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TFrmConfiguracoes.h"
 #include "config/TParametrosSistema.h"
+#include "fiscal/CancelaVenda.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/SefazNFCe.h"
 #include "fiscal/TFStatusOperacional.h"
 #include "integration/ExecucaoIntegracao.h"
 #include "persistence/TSessaoUsuario.h"
@@ -227,7 +229,7 @@ bool ComandosCaixa::TeclaPressionada(int tecla, Qt::KeyboardModifiers modificado
         ExecutaGuardado(Direito::MFF8, [this] { m_caixa.RecuperarVenda(); });
         return true;
     case Qt::Key_F9:
-        ExecutaGuardado(Direito::F9, [this] { AvisoNaoInstalado("O cancelamento de cupom"); });
+        ExecutaGuardado(Direito::F9, [this] { CancelaVenda(m_caixa); });
         return true;
     case Qt::Key_F10:
         ExecutaGuardado(Direito::F10, [this] { m_caixa.DescontoOuAcrescimo(); });
@@ -305,6 +307,7 @@ void ComandosCaixa::MenuPrincipal() {
     if (LoginGerente("Gerente - dados incorretos.")) {
         TFrmFuncoes funcoes;
         funcoes.TelaPadrao = [this] { m_caixa.TelaPadrao(); };
+        funcoes.AbreGaveta = [this] { Dispositivos().AbreGavetaTeclado(false); };
         GetInteracao().AbreTelaModal(funcoes);
     }
     FechaMenu();
@@ -341,7 +344,11 @@ void ComandosCaixa::FechaMenu() {
 void ComandosCaixa::StatusFiscal() {
     const QString aplicacao = ColunaConfiguracao("APLICACAO");
     if (aplicacao != "SAT" && aplicacao != "MFE") {
-        AvisoNaoInstalado("A consulta de status do serviço da NFC-e");
+        try {
+            MensagemAviso(SefazNFCe::StatusServico());
+        } catch (const std::exception& e) {
+            MensagemAviso(QString::fromUtf8(e.what()), "Aviso do sistema", true);
+        }
         return;
     }
     TFStatusOperacional status;
@@ -352,6 +359,12 @@ void ComandosCaixa::Mesas() {
     if (m_caixa.cdsProd.rowCount() > 0) {
         MensagemAviso(FuncaoComVenda, "Aviso do sistema");
         return;
+    }
+    // the tables follow the back office's current settings (TOUCH, PERGPDV, DIVGRUPO, ...)
+    try {
+        FDataModuleConexao().ConfiguracoesdoSistema();
+    } catch (const std::exception& erro) {
+        qCWarning(logComandos) << "parâmetros da retaguarda:" << erro.what();
     }
     TFrmMesas mapa;
     GetInteracao().AbreTelaModal(mapa);

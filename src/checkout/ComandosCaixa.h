@@ -82,6 +82,12 @@ public:
     std::function<void()> IniciaIntegracao;
     ExecucaoIntegracao& Integracao() { return *m_integracao; }
     void EstadoIntegracao(const QString& estado);
+    // The countdown stops while offline notes are sent, and starts again at `segundos`.
+    void PausaIntegracao() { m_timerIntegracao.stop(); }
+    void RetomaIntegracao(int segundos) {
+        m_segundosIntegracao = segundos;
+        m_timerIntegracao.start();
+    }
     void IntegracaoConcluida();
 
     int SegundosIntegracao() const { return m_segundosIntegracao; }

@@ -9,8 +9,11 @@
 #include "checkout/VendaGravacao.h"
 #include "checkout/dialogos/TFImportaCliente.h"
 #include "config/BancoFirebird.h"
+#include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
+#include "fiscal/CancelaVenda.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/TFListaVendas.h"
 #include "payment/TFEfetuaPagamento.h"
 #include "persistence/Transacao.h"
 #include "persistence/controller/TNfeNumeroController.h"
@@ -86,7 +89,10 @@ void TFCaixa::RecuperarVenda() {
     }
     GetSessao().MenuAberto = snNao;
     HabilitaControlesVenda();
-    Mensagem("A lista de vendas não está instalada nesta versão do sistema.");
+    TFListaVendas::Abre(*this);
+    if (FDataModule().ConfirmouOK && FDataModule().idVendax > 0)
+        RecuperaVendaGravada(FDataModule().idVendax);
+    FocaCodigo();
 }
 
 bool TFCaixa::RecuperaVendaGravada(int idVenda) {
@@ -216,7 +222,7 @@ void TFCaixa::IniciaEncerramentoVenda() {
     if (sessao.VendaAtual->ValorTotal <= Currency(0.0)) {
         if (Pergunta("Não existem itens para o fechamento da venda.\r\rDeseja cancelar o procedimento?", true,
                      "Cancelar a venda"))
-            Mensagem("O cancelamento de vendas não está instalado nesta versão do sistema.");
+            CancelaVenda(*this);
         return;
     }
     if (sessao.VendaAtual->ValorTotal >= Currency(3000.0) &&

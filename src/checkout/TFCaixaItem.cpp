@@ -15,6 +15,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "etiqueta/DecodificadorEtiqueta.h"
 #include "persistence/Transacao.h"
+#include "tables/OperacoesMesa.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -391,21 +392,8 @@ void TFCaixa::CopiaProduto(const QSqlRecord& p) {
 }
 
 double TFCaixa::PrecoPromocional(const QString& codigo, double quantidade) {
-    QSqlQuery q(FDataModuleConexao().ConexaoBalcao());
-    q.prepare("SELECT PROMOCAO,VENDA,ATACADO,VAREJO,ACIMA,APARTIR,ATE,PRAZO FROM TBPRODUTO WHERE CODIGO=:p1");
-    q.bindValue(":p1", codigo.left(TamanhoMaximoCodigo));
-    Executa(q);
-    if (!q.next())
-        return 0;
-    const int minimo = q.value("ACIMA").toString().trimmed().toInt();
-    const QDate inicio = q.value("APARTIR").toDate();
-    const QDate fim = q.value("ATE").toDate();
-    bool emVigor = true;
-    if (inicio.isValid() && q.value("PRAZO").toString().trimmed() == "S") {
-        const QDate hoje = GetRelogio().Hoje();
-        emVigor = hoje >= inicio && fim.isValid() && hoje <= fim;
-    }
-    return emVigor && quantidade >= minimo ? q.value("PROMOCAO").toDouble() : q.value("VENDA").toDouble();
+    return OperacoesMesa::PrecoPromocional(FDataModuleConexao().ConexaoBalcao(),
+                                           codigo.left(TamanhoMaximoCodigo), quantidade, GetRelogio().Hoje());
 }
 
 // ------------------------------------------------------------------ composing and storing

@@ -52,8 +52,12 @@ QString NomeComum(const X509_NAME* nome) {
     return Texto(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(nome, i)));
 }
 
-QString Digitos(const QString& texto) {
-    return QString(texto).remove(QRegularExpression("[^0-9]"));
+// The 14 characters of a CNPJ, numeric or alphanumeric (12 of [A-Z0-9] and two check
+// digits), with the punctuation taken out; empty when the text holds no CNPJ.
+QString Cnpj(const QString& texto) {
+    static const QRegularExpression forma("^[A-Z0-9]{12}[0-9]{2}$");
+    const QString cnpj = QString(texto).remove(QRegularExpression("[^0-9A-Za-z]")).toUpper();
+    return forma.match(cnpj).hasMatch() ? cnpj : QString();
 }
 
 QString CnpjDoNomeAlternativo(X509* certificado) {
@@ -72,9 +76,9 @@ QString CnpjDoNomeAlternativo(X509* certificado) {
             valor->type == V_ASN1_OBJECT)
             continue;
         const ASN1_STRING* bruto = valor->value.asn1_string;
-        const QString cnpj = Digitos(QString::fromLatin1(
+        const QString cnpj = Cnpj(QString::fromLatin1(
             reinterpret_cast<const char*>(ASN1_STRING_get0_data(bruto)), ASN1_STRING_length(bruto)));
-        if (cnpj.size() == 14)
+        if (!cnpj.isEmpty())
             return cnpj;
     }
     return {};
@@ -104,11 +108,8 @@ DadosCertificado Dados(X509* certificado) {
     const qsizetype doisPontos = titular.indexOf(':');
     dados.RazaoSocial = doisPontos < 0 ? titular : titular.left(doisPontos);
     dados.CNPJ = CnpjDoNomeAlternativo(certificado);
-    if (dados.CNPJ.isEmpty() && doisPontos >= 0) {
-        const QString digitos = Digitos(titular.mid(doisPontos + 1));
-        if (digitos.size() == 14)
-            dados.CNPJ = digitos;
-    }
+    if (dados.CNPJ.isEmpty() && doisPontos >= 0)
+        dados.CNPJ = Cnpj(titular.mid(doisPontos + 1));
     dados.Emissor = NomeComum(X509_get_issuer_name(certificado));
     dados.Validade = Validade(certificado);
     return dados;

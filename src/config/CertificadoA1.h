@@ -12,7 +12,7 @@ struct DadosCertificado {
     QString Arquivo;
     QString NumeroSerie; // hexadecimal, upper case
     QString RazaoSocial;
-    QString CNPJ; // 14 digits; empty when the certificate names none
+    QString CNPJ; // 14 characters (letters in an alphanumeric CNPJ); empty when it names none
     QString Emissor;
     QDateTime Validade; // UTC
 };

@@ -8,6 +8,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -135,7 +136,10 @@ void TFDataModule::CarregaConfigImpressao(const QString& porta, const QString& m
             throw PosPrinter::ErroImpressora(QString("Velocidade da impressora inválida: \"%1\"").arg(baud));
         c.serial.baud = velocidade;
     }
-    c.porta = porta;
+    // a "file:" port with a relative path is a file in the program folder
+    c.porta = porta.startsWith("file:", Qt::CaseInsensitive) && QDir::isRelativePath(porta.mid(5))
+                  ? "file:" + PastaPrograma() + porta.mid(5)
+                  : porta;
     c.linhasBuffer = 0;
     c.linhasEntreCupons = 0;
     c.espacoEntreLinhas = 0;

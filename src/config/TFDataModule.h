@@ -104,6 +104,7 @@ public:
     bool ConfirmouOK = false;
     bool EnviaContingencias = false;
     int idVendax = 0;
+    int IdVendaSelecionada = 0; // the sale the sales list has RecriaXMLSefaz issue again
 
 signals:
     // The sale screen's progress bar (Progressbar1) and its status text; may be emitted

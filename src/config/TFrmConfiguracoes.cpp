@@ -14,6 +14,7 @@
 #include "config/TFrmSelecionaCertificado.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/OperacoesSAT.h"
+#include "fiscal/SefazNFCe.h"
 #include "persistence/Transacao.h"
 #include "posprinter/ModeloImpressora.h"
 #include "posprinter/PaginaCodigo.h"
@@ -551,6 +552,31 @@ void TFrmConfiguracoes::AplicaImpressora() {
         c.colunasFonteNormal = Valor("COLUNAS").toInt();
     c.espacoEntreLinhas = qMax(0, Valor("LINHAS").toInt());
     c.linhasEntreCupons = qMax(0, Valor("PULAR").toInt());
+}
+
+void TFrmConfiguracoes::TestarStatusServico() {
+    if (!GetEmissorFiscal().ConfiguraSAT())
+        return;
+    const QString arquivo = Valor("CAMINHO");
+    if (!arquivo.isEmpty()) {
+        try {
+            const QString caminho = QFileInfo(arquivo).isAbsolute() ? arquivo : PastaPrograma() + arquivo;
+            DefineValor("SERIECERT", CertificadoA1::Le(caminho, Valor("SENHA")).NumeroSerie);
+        } catch (const std::exception& e) {
+            qCWarning(logConfiguracoes) << "Certificado não lido:" << e.what();
+        }
+    }
+    bool erro = true;
+    try {
+        const Sefaz::Retorno r = SefazNFCe::ConsultaStatus();
+        const QString texto = SefazNFCe::MensagemStatusConfiguracao(&r, erro);
+        MensagemAviso(texto, "Aviso do sistema", erro);
+    } catch (const std::exception& e) {
+        qCWarning(logConfiguracoes) << "Status do serviço:" << e.what();
+        MensagemAviso(SefazNFCe::MensagemStatusConfiguracao(nullptr, erro) + "\r" +
+                          QString::fromUtf8(e.what()),
+                      "Aviso do sistema", true);
+    }
 }
 
 void TFrmConfiguracoes::AtivarSAT() {

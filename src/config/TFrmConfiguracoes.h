@@ -121,6 +121,9 @@ public:
     void AtivarSAT();
     void AssociarAssinatura();
     void ObterNumeroSerie();
+    // "Obter dados do certificado digital A1 e testar Status de Serviço": the configuration
+    // applied, the certificate's serial into "Número de Série", the NFC-e status service asked.
+    void TestarStatusServico();
     // The certificate file button and the certificate store button.
     void EscolheArquivoCertificado();
     void EscolheCertificadoRepositorio();

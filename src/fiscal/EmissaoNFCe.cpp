@@ -79,7 +79,12 @@ CertificadoNFe AbreCertificado(const ConfiguracaoNFCe& n) {
     const QByteArray senha = n.SenhaCertificado.toUtf8();
     if (!n.DadosCertificado.isEmpty())
         return CertificadoNFe::DeDados(n.DadosCertificado, senha);
-    return CertificadoNFe::Abre(n.ArquivoCertificado, senha);
+    // a relative file is one of the installation
+    const QString arquivo =
+        n.ArquivoCertificado.trimmed().isEmpty() || QDir::isAbsolutePath(n.ArquivoCertificado)
+            ? n.ArquivoCertificado
+            : PastaPrograma() + n.ArquivoCertificado;
+    return CertificadoNFe::Abre(arquivo, senha);
 }
 
 QString PastaSchemasNFe(const ConfiguracaoNFCe& n) {
@@ -236,18 +241,4 @@ bool EmissorFiscal::GerarXmlNfce(TNfeCabecalhoVO& venda) {
     }
     MemoXmlNfce = xml;
     return assinada;
-}
-
-void EmissorFiscal::EmiteNFCe(TNfeCabecalhoVO& venda) {
-    UltimoDocumentoOk = false;
-    GeraChaveNFCe(venda);
-    if (!GerarXmlNfce(venda))
-        return;
-    // The note is built, signed and stored; sending it to SEFAZ is not part of this
-    // version, so the sale stays not issued (STATUS_NOTA unchanged) for the pending check.
-    MensagemAviso(
-        QStringLiteral("A NFC-e %1 foi gerada e assinada, mas a transmissão à SEFAZ não está disponível "
-                       "nesta versão. A venda ficou pendente de emissão.")
-            .arg(venda.ChaveAcesso),
-        QStringLiteral("Aviso do sistema"), true);
 }

@@ -307,6 +307,8 @@ bool EmissorFiscal::ConfiguraSAT() {
     }
     if (m_config.EhCFe())
         RecuperaSessoesPendentes();
+    else if (m_config.APLICACAO == QLatin1String("NFCE"))
+        RecuperaNFCePendentes();
     return true;
 }
 
@@ -602,6 +604,8 @@ void EmissorFiscal::Encerra(bool abreGaveta) {
     PreVendasAgrupadas.clear();
     ReprocessandoVendas = false;
     ContingenciaAtual = QStringLiteral("NAO");
+    ModoContingencia = 0; // the next sale tries online first
+    VendaRecuperada = false;
     m_config.NFCe.Offline = false;
     emit VendaEncerrada();
     if (abreGaveta && !ContingenciaForcada && !FalhaComunicacao &&

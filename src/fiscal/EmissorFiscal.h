@@ -67,6 +67,12 @@ public:
     // and the access key of the sale: CHAVE_ACESSO and DIGITO_CHAVE_ACESSO, in memory.
     void GeraChaveNFCe(TNfeCabecalhoVO& venda);
 
+    // For each NFC-e sent to SEFAZ whose answer was not recorded (the program ended in
+    // between), asks SEFAZ for the note by its key: an authorised note is recorded on its sale
+    // as the answer would have been; a note SEFAZ does not know leaves the sale not issued, to
+    // be sent again. False while one of them cannot be asked (it is asked again later).
+    bool RecuperaNFCePendentes();
+
     // Builds the NFC-e of `venda` into NotaNFCe, signs it, checks it against the schemas, records
     // the key in CHAVECFE and writes Vendas/<key>-nfe.xml (also when signing failed). Failures
     // are shown ("Erro do sistema") and give false. A sale without payment shows its message and
@@ -90,6 +96,8 @@ public:
 
     // Shared by the issuing routines.
     QString ContingenciaAtual = QStringLiteral("NAO");
+    int ModoContingencia = 0;     // 1: this issue goes offline after a communication failure
+    bool VendaRecuperada = false; // the sale being closed was recovered (sends a pending offline NFC-e)
     bool UltimoDocumentoOk = false;
     bool EmissaoSilenciosa = false;
     bool ContingenciaForcada = false;
@@ -121,6 +129,15 @@ private:
     void EmiteCFe(TNfeCabecalhoVO& venda);
     void RegistraRecuperada(const VendaFiscal::SessaoPendente& pendente);
     void EmiteNFCe(TNfeCabecalhoVO& venda);
+    enum class ResultadoEnvio { Registrado, Offline, Encerrado };
+    ResultadoEnvio EnviaNFCe(TNfeCabecalhoVO& venda);
+    bool RegistraAutorizada(TNfeCabecalhoVO& venda, const QString& chave, const QByteArray& nfe,
+                            const QByteArray& protNFe, const QString& nProt, const QString& dhRecbto);
+    void RegistraOffline(TNfeCabecalhoVO& venda);
+    bool ConsultaERegistra(TNfeCabecalhoVO& venda, const QString& chave, const QByteArray& nfe, QString& erro,
+                           bool& comunicacao);
+    void RejeitaNFCe(TNfeCabecalhoVO& venda, const QString& mensagem);
+    void ImprimeDANFE(bool offlineAntes, const QString& protocolo, const QString& dhRecbto);
     void AtualizaPreVenda(const QString& npv);
     void ImprimeExtratoVenda();
     void Encerra(bool abreGaveta);

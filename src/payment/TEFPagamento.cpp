@@ -11,6 +11,8 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 #include "payment/TFEfetuaPagamento.h"
+#include "payment/TFormMenuTEF.h"
+#include "payment/TFormObtemCampo.h"
 #include "persistence/TSessaoUsuario.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QThread>
+#include <algorithm>
 #include <qrencode.h>
 
 Q_LOGGING_CATEGORY(logTEFPagamento, "pdv.pagamento.tef")
@@ -159,10 +162,11 @@ QString IniciaSimuladorTEF() {
     }
     QDir().mkpath(PastaPrograma() + "TEF");
     qint64 novo = 0;
-    if (!QProcess::startDetached(programa,
-                                 {"--req", c.PastaRequisicao, "--resp", c.PastaResposta, "--estado",
-                                  PastaPrograma() + "TEF/simulador.txt"},
-                                 PastaPrograma(), &novo))
+    QStringList argumentos{"--req",         c.PastaRequisicao, "--resp",
+                           c.PastaResposta, "--estado",        PastaPrograma() + "TEF/simulador.txt"};
+    if (const QString roteiro = ini.LeTexto("TEF", "Roteiro"); !roteiro.isEmpty())
+        argumentos << "--roteiro" << QDir(PastaPrograma()).absoluteFilePath(roteiro);
+    if (!QProcess::startDetached(programa, argumentos, PastaPrograma(), &novo))
         return "Simulador TEF não iniciado: " + programa;
     if (pid.open(QIODevice::WriteOnly | QIODevice::Truncate))
         pid.write(QByteArray::number(novo));
@@ -213,6 +217,11 @@ TEFPagamento::TEFPagamento(TFEfetuaPagamento& tela, TFCaixa* caixa) : m_tela(tel
         }
     };
     m_tef.OnQRCode = [this](const QString& dados) { m_tela.MostraQRCode(dados); };
+    m_tef.OnExibeMenu = [this](const QString& titulo, const QStringList& opcoes, int& item, bool& cancelado) {
+        ExibeMenu(titulo, opcoes, item, cancelado);
+    };
+    m_tef.OnObtemCampo = [this](const tef::DefinicaoCampo& definicao, QString& resposta, bool& validado,
+                                bool& cancelado) { ObtemCampo(definicao, resposta, validado, cancelado); };
     m_tef.OnVendaEmitida = VendaEmitidaTEF;
 }
 
@@ -417,6 +426,46 @@ bool TEFPagamento::ExibeMsg(tef::OperacaoMensagem operacao, const QString& texto
     }
     AtualizaAreas();
     return true;
+}
+
+void TEFPagamento::ExibeMenu(const QString& titulo, const QStringList& opcoes, int& itemSelecionado,
+                             bool& cancelado) {
+    cancelado = true;
+    if (opcoes.isEmpty())
+        return;
+    TFormMenuTEF menu;
+    QString texto = QString(titulo).replace('\r', ' ').replace('\n', ' ');
+    while (texto.contains("  "))
+        texto.replace("  ", " ");
+    texto = texto.trimmed();
+    menu.Titulo = texto.isEmpty() ? QStringLiteral("Selecione uma opção") : texto;
+    menu.Opcoes = opcoes;
+    menu.ItemSelecionado = std::clamp(itemSelecionado, 0, int(opcoes.size()) - 1);
+    menu.BotaoVoltar = false;
+    menu.UsaTeclasAtalho = opcoes.first().startsWith("1 - ");
+    if (GetInteracao().AbreTelaModal(menu) != Tela::mrOk)
+        return;
+    itemSelecionado = menu.ItemSelecionado;
+    cancelado = false;
+}
+
+void TEFPagamento::ObtemCampo(const tef::DefinicaoCampo& definicao, QString& resposta, bool& validado,
+                              bool& cancelado) {
+    TFormObtemCampo campo;
+    if (!definicao.Titulo.trimmed().isEmpty())
+        campo.Titulo = definicao.Titulo;
+    campo.TamanhoMinimo = definicao.TamanhoMinimo;
+    campo.TamanhoMaximo = definicao.TamanhoMaximo;
+    campo.Oculto = definicao.OcultarDadosDigitados;
+    campo.Tipo = TFormObtemCampo::TipoDaDefinicao(definicao.Tipo, definicao.MascaraDeCaptura);
+    if (campo.Tipo != TFormObtemCampo::TipoCampo::Dinheiro)
+        campo.Mascara = definicao.MascaraDeCaptura;
+    campo.BotaoVoltar = false;
+    campo.DefineValor(definicao.ValorInicial);
+    cancelado = GetInteracao().AbreTelaModal(campo) != Tela::mrOk;
+    validado = !cancelado;
+    if (!cancelado)
+        resposta = campo.Resposta;
 }
 
 bool TEFPagamento::ComandaECF(tef::OperacaoECF operacao) {

@@ -9,7 +9,8 @@
 // The component's folders come from "TEF.ini" in the installation folder, section "TEF":
 // PastaRequisicao and PastaResposta (default the installation's REQUISICAO and RESPOSTA
 // folders), EsperaStatus (seconds; default the configuration's ESPSTS, else 7) and, for
-// training, Simulador (the TEF client simulator program).
+// training, Simulador (the TEF client simulator program) and Roteiro (its script file,
+// relative to the installation folder or absolute).
 
 #include "persistence/vo/TNfceTipoPagamentoVO.h"
 #include "persistence/vo/TNfeFormaPagamentoVO.h"
@@ -67,6 +68,8 @@ private:
     bool ComandaECF(tef::OperacaoECF operacao);
     QString InfoECF(tef::InformacaoECF informacao);
     bool ImprimeVia(int via, const QStringList& linhas);
+    void ExibeMenu(const QString& titulo, const QStringList& opcoes, int& itemSelecionado, bool& cancelado);
+    void ObtemCampo(const tef::DefinicaoCampo& definicao, QString& resposta, bool& validado, bool& cancelado);
     void MostraNoCaixa(const QString& texto);
     void AtualizaAreas();
 

@@ -274,6 +274,26 @@ bool ExcluiLinha(const QSqlDatabase& banco, int id, int mesa) {
     return unica;
 }
 
+double PrecoPromocional(const QSqlDatabase& banco, const QString& codigo, double quantidade,
+                        const QDate& hoje, int listaPreco) {
+    QSqlQuery q = ExecutaSql(
+        banco, "SELECT PROMOCAO,VENDA,ATACADO,VAREJO,ACIMA,APARTIR,ATE,PRAZO FROM TBPRODUTO WHERE CODIGO=?",
+        {codigo});
+    if (!q.next())
+        return 0;
+    const double base = q.value(listaPreco == 2   ? "ATACADO"
+                                : listaPreco == 3 ? "VAREJO"
+                                                  : "VENDA")
+                            .toDouble();
+    const QDate inicio = q.value("APARTIR").toDate();
+    const QDate fim = q.value("ATE").toDate();
+    bool valida = true;
+    if (inicio.isValid() && q.value("PRAZO").toString().trimmed() == "S")
+        valida = hoje >= inicio && fim.isValid() && hoje <= fim;
+    const double minimo = q.value("ACIMA").toString().trimmed().toDouble();
+    return valida && quantidade >= minimo ? q.value("PROMOCAO").toDouble() : base;
+}
+
 QString CodigoUnidade(const QString& unidade) {
     static const QMap<QString, QString> codigos{{"UN", "2"}, {"PC", "6"}, {"MT", "3"}, {"M2", "4"},
                                                 {"M3", "5"}, {"KG", "1"}, {"CX", "7"}, {"LT", "8"}};

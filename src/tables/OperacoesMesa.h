@@ -90,6 +90,12 @@ int JuntaMesas(const QSqlDatabase& banco, const QList<int>& mesas, int destino);
 // "F") and its comandas deleted, which frees the table. True when the table became free.
 bool ExcluiLinha(const QSqlDatabase& banco, int id, int mesa);
 
+// The price of a product for a quantity under a price list ("1" VENDA, "2" ATACADO,
+// "3" VAREJO): PROMOCAO from ACIMA units on, while the promotion is valid (with PRAZO
+// "S" only from APARTIR to ATE); 0 for a code with no product.
+double PrecoPromocional(const QSqlDatabase& banco, const QString& codigo, double quantidade,
+                        const QDate& hoje, int listaPreco = 1);
+
 // The pre-sale codes of the checkout for a unit ("UN" → "2", ...) and a tax
 // situation ("01" → "07", ...). A tax code outside the table keeps its own value.
 QString CodigoUnidade(const QString& unidade);

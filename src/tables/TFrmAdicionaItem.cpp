@@ -10,7 +10,10 @@
 #include "config/TParametrosSistema.h"
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/Transacao.h"
+#include "tables/ImpressaoMesa.h"
 #include "tables/OperacoesMesa.h"
+#include "tables/QvCatraca.h"
+#include "tables/TFrmAdiantamento.h"
 #include "tables/TFrmGarcon.h"
 #include "tables/TFrmJuntarMesas.h"
 #include "tables/TFrmOpcoes.h"
@@ -19,6 +22,7 @@
 
 #include <QDebug>
 #include <QSqlQuery>
+#include <cmath>
 
 namespace {
 
@@ -60,7 +64,15 @@ TFrmAdicionaItem::TFrmAdicionaItem(int mesa, bool touch, QObject* pai)
                                                    {"MEIAPIZZA", QMetaType::QString},
                                                    {"IDPIZZA", QMetaType::Int},
                                                    {"HORA", QMetaType::QString},
-                                                   {"COMANDA", QMetaType::Int}}) {
+                                                   {"COMANDA", QMetaType::Int},
+                                                   {"DETALHEITEM", QMetaType::QString}}),
+      LinhasComanda({{"CODIGO", QMetaType::QString},
+                     {"PRODUTO", QMetaType::QString},
+                     {"QTDE", QMetaType::Double},
+                     {"VALOR", QMetaType::Double},
+                     {"HORA", QMetaType::QString},
+                     {"TOTALITEM", QMetaType::Double},
+                     {"GARCOM", QMetaType::QString}}) {
     Caption = Touch ? "Mesa " + MesaDoisDigitos(Mesa) : "Adiciona Item - Mesa " + QString::number(Mesa);
 }
 
@@ -84,6 +96,7 @@ void TFrmAdicionaItem::FormShow() {
                                   "*** M E S A       B L O Q U E A D A  ***"
                             : " Adicionar Item - Mesa " + MesaDoisDigitos(Mesa);
     IdGarcom = Touch ? 1 : -1;
+    CarregaAntecipado();
     CarregaLinhas();
     DefineFoco(ParametrosSistema().COMANDA ? "EditComanda" : "editCodigo");
 }
@@ -190,14 +203,33 @@ bool TFrmAdicionaItem::EntraCodigo() {
     editCodigo = m_produto.codigo;
     editDescricao = m_produto.descricao;
     EditValor = FormatFloat("#,##0.00", m_produto.venda);
+    MarcaPromocao = "N";
+    AplicaPromocao();
     SaiQuantidade();
     DefineFoco("EditQuantidade");
     return true;
 }
 
+void TFrmAdicionaItem::AplicaPromocao() {
+    if (!m_temProduto || m_produto.promo != "S")
+        return;
+    try {
+        const double preco = OperacoesMesa::PrecoPromocional(Balcao(), m_produto.codigo,
+                                                             LeNumero(EditQuantidade), GetRelogio().Hoje());
+        EditValor = FormatFloat("#,##0.00", preco);
+        MarcaPromocao = std::round(preco * 100) == std::round(m_produto.venda * 100) ? "N" : "S";
+    } catch (const ErroConversao&) {
+        // the quantity is refused where it is read
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
+}
+
 void TFrmAdicionaItem::SaiQuantidade() {
     try {
         const double q = LeNumero(EditQuantidade);
+        if (q > 0)
+            AplicaPromocao();
         const double p = LeNumero(EditValor);
         if (q > 0 && p > 0)
             EditTotal = FormatFloat("#,##0.00", TruncaDecimais(2, q * p));
@@ -217,10 +249,29 @@ void TFrmAdicionaItem::LimpaEntrada() {
     EditTotal = "0,00";
     m_temProduto = false;
     IdMeiaPizza = 0;
+    MarcaPromocao = "N";
     DefineFoco("editCodigo");
 }
 
 int TFrmAdicionaItem::InsereLinha(double quantidade, double valor, const QString& descricao) {
+    Transacao transacao(Balcao());
+    if (IdMeiaPizza > 0) {
+        // the first half: still open on this table, half a unit, and with PIZZAMAIOR
+        // the higher price of both halves
+        QSqlQuery a =
+            ExecutaSql(Balcao(), "SELECT VALOR FROM TBCOMANDA_DETALHE WHERE ID=? AND MESA=? AND STATUS='A'",
+                       {IdMeiaPizza, Mesa});
+        if (!a.next())
+            throw ErroMesa("A primeira metade da pizza não está mais aberta nesta mesa: nada foi gravado.");
+        double valorA = a.value(0).toDouble();
+        if (ParametrosSistema().PIZZAMAIOR == "SIM") {
+            valorA = std::max(valorA, valor);
+            valor = valorA;
+        }
+        ExecutaSql(Balcao(),
+                   "UPDATE TBCOMANDA_DETALHE SET VALOR=?,TOTAL=?,MEIAPIZZA=?,IDPIZZA=?,QTDE=? WHERE ID=?",
+                   {valorA, TruncaDecimais(2, valorA * 0.5), QStringLiteral("SIM"), 0, 0.5, IdMeiaPizza});
+    }
     QSqlQuery q = ExecutaSql(Balcao(),
                              "INSERT INTO TBCOMANDA_DETALHE (MESA, DATA, ITEM, ID_COMANDA, ID_VENDEDOR, "
                              "CODIGO_INTERNO, QTDE, VALOR, TOTAL, "
@@ -233,8 +284,10 @@ int TFrmAdicionaItem::InsereLinha(double quantidade, double valor, const QString
                               TruncaDecimais(2, quantidade * valor), m_produto.unidade, descricao.left(250),
                               m_produto.gtin, m_produto.tecf, m_produto.grupo,
                               FormatDateTime("hh:nn:ss", GetRelogio().Agora()), IdMeiaPizza,
-                              EditComanda.toInt(), QString(m_produto.promo == "S" ? "S" : "N")});
-    return q.next() ? q.value(0).toInt() : 0;
+                              EditComanda.toInt(), MarcaPromocao});
+    const int id = q.next() ? q.value(0).toInt() : 0;
+    transacao.Confirma();
+    return id;
 }
 
 bool TFrmAdicionaItem::AdicionaItem() {
@@ -321,11 +374,18 @@ bool TFrmAdicionaItem::AdicionaItem() {
         Erro(erro);
         return false;
     }
+    const int comanda = EditComanda.toInt();
     LimpaEntrada();
     CarregaLinhas();
     LinhaAtual = Linhas.rowCount() - 1;
+    CarregaAdicionais(LinhaAtual);
     if (ParametrosSistema().ITEM)
-        NaoInstalado("A impressão na cozinha");
+        ImprimeCozinha();
+    try {
+        Catraca::LinhaLancada(Balcao(), Mesa, comanda);
+    } catch (const std::exception& erro) {
+        qWarning() << "catraca:" << erro.what();
+    }
     DefineFoco("editCodigo");
     return true;
 }
@@ -400,6 +460,105 @@ void TFrmAdicionaItem::EscolheGarcom(int linha) {
         Erro(erro);
     }
     CarregaLinhas();
+}
+
+bool TFrmAdicionaItem::MeiaPizza(int linha, const QString& codigo) {
+    if (Bloqueada || linha < 0 || linha >= Linhas.rowCount())
+        return false;
+    editCodigo = codigo;
+    if (!EntraCodigo())
+        return false;
+    EditQuantidade = FormatFloat("#,###0.000", 0.5);
+    IdMeiaPizza = Linhas.Valor(linha, "ID").toInt();
+    if (ParametrosSistema().PIZZAMAIOR == "SIM") {
+        try {
+            const double maior = std::max(Linhas.Valor(linha, "VALOR").toDouble(), LeNumero(EditValor));
+            EditValor = FormatFloat("#,##0.00", maior);
+        } catch (const ErroConversao&) {
+        }
+    }
+    SaiQuantidade();
+    const int idA = IdMeiaPizza;
+    if (AdicionaItem())
+        return true;
+    // refused or cancelled: the pending link is not carried to the next item
+    if (IdMeiaPizza == idA)
+        IdMeiaPizza = 0;
+    return false;
+}
+
+void TFrmAdicionaItem::PerguntaMeiaPizza(int linha) {
+    if (Bloqueada || linha < 0 || linha >= Linhas.rowCount())
+        return;
+    const auto codigo =
+        GetInteracao().PedeTexto("Meia Pizza", "Informe o Código da Outra Metade: ", "", false);
+    if (codigo && !codigo->trimmed().isEmpty())
+        MeiaPizza(linha, codigo->trimmed());
+}
+
+void TFrmAdicionaItem::InserirDetalhes() {
+    if (Bloqueada || LinhaAtual < 0 || LinhaAtual >= Linhas.rowCount())
+        return;
+    MemoDetalhes = Linhas.Valor(LinhaAtual, "DETALHEITEM").toString();
+    PainelDetalhes = true;
+    DefineFoco("MemoDetalhes");
+}
+
+bool TFrmAdicionaItem::AdicionarDetalhes() {
+    if (!PainelDetalhes || LinhaAtual < 0 || LinhaAtual >= Linhas.rowCount())
+        return false;
+    try {
+        ExecutaSql(Balcao(), "UPDATE TBCOMANDA_DETALHE SET DETALHEITEM=? WHERE ID=?",
+                   {MemoDetalhes.left(500), Linhas.Valor(LinhaAtual, "ID").toInt()});
+    } catch (const std::exception& erro) {
+        Erro(erro);
+        return false;
+    }
+    PainelDetalhes = false;
+    CarregaLinhas();
+    DefineFoco("editCodigo");
+    return true;
+}
+
+void TFrmAdicionaItem::CarregaComandas() {
+    Comandas.clear();
+    try {
+        QSqlQuery q = ExecutaSql(Balcao(),
+                                 "SELECT DISTINCT COMANDA FROM TBCOMANDA_DETALHE WHERE MESA=? AND STATUS='A' "
+                                 "GROUP BY COMANDA ORDER BY COMANDA",
+                                 {Mesa});
+        while (q.next())
+            Comandas << q.value(0).toInt();
+    } catch (const std::exception& erro) {
+        qWarning() << "comandas da mesa:" << erro.what();
+    }
+    EscolheComanda(Comandas.isEmpty() ? -1 : 0);
+}
+
+void TFrmAdicionaItem::EscolheComanda(int indice) {
+    LinhasComanda.Limpa();
+    double consumo = 0;
+    if (indice >= 0 && indice < Comandas.size()) {
+        try {
+            QSqlQuery q = ExecutaSql(
+                Balcao(),
+                "SELECT D.CODIGO_INTERNO AS CODIGO,D.PRODUTO,D.QTDE,D.VALOR,D.HORA,D.TOTAL AS TOTALITEM,"
+                "V.NOME AS GARCOM FROM TBCOMANDA_DETALHE D LEFT OUTER JOIN TBVENDEDORES V ON "
+                "D.ID_VENDEDOR=V.ID Where D.STATUS=? and D.MESA=? AND COMANDA=? ORDER BY D.ID",
+                {QStringLiteral("A"), Mesa, Comandas[indice]});
+            while (q.next()) {
+                QVariantMap linha;
+                for (const TabelaMemoria::Campo& c : LinhasComanda.Campos())
+                    linha[c.nome] = q.value(c.nome);
+                LinhasComanda.Adiciona(linha);
+                consumo += q.value("TOTALITEM").toDouble();
+            }
+        } catch (const std::exception& erro) {
+            qWarning() << "linhas da comanda:" << erro.what();
+        }
+    }
+    labelConsumoComanda = "Consumo da Comanda:  " + FormatFloat("#,##0.00", consumo);
+    emit Alterada();
 }
 
 void TFrmAdicionaItem::CarregaAdicionais(int linha) {
@@ -484,8 +643,162 @@ void TFrmAdicionaItem::MudaAdicionais(const std::function<void(int id, double qu
     CarregaAdicionais(linha);
 }
 
-void TFrmAdicionaItem::NaoInstalado(const QString& funcao) {
-    MensagemAviso(funcao + " não está instalado nesta versão.", "Aviso do sistema");
+void TFrmAdicionaItem::CarregaAntecipado() {
+    double total = 0;
+    try {
+        total = ImpressaoMesa::TotalAntecipado(Balcao(), Mesa);
+    } catch (const std::exception& erro) {
+        qWarning() << "antecipado:" << erro.what();
+    }
+    labelAntecipado = "Antecipado " + FormatFloat("#,##0.00", total);
+    emit Alterada();
+}
+
+void TFrmAdicionaItem::Antecipado() {
+    TFrmAdiantamento adiantamento(Mesa);
+    adiantamento.FormShow();
+    GetInteracao().AbreTelaModal(adiantamento);
+    CarregaAntecipado();
+}
+
+void TFrmAdicionaItem::ImprimeCozinha() {
+    const TParametrosSistema& p = ParametrosSistema();
+    ImpressaoMesa::OpcoesCozinha o;
+    o.computador = NomeComputador();
+    o.porGrupo = p.DIVGRUPO == "SIM";
+    o.cortaUmaVez = p.CORTE;
+    o.salto = p.SALTO1.trimmed().toInt();
+    o.casasQuantidade = ParametroBalcao("QTDEDECIMAIS").toInt();
+    o.avisaReimpressao = !Touch;
+    o.agora = GetRelogio().Agora();
+    QStringList falhas;
+    try {
+        QSqlQuery e = ExecutaSql(Balcao(), "SELECT FIRST 1 FANTASIA, RAZAO FROM TBEMPRESA ORDER BY ID");
+        if (e.next())
+            o.estabelecimento = e.value(0).toString().trimmed().isEmpty() ? e.value(1).toString().trimmed()
+                                                                          : e.value(0).toString().trimmed();
+        falhas = ImpressaoMesa::ImprimeCozinha(Balcao(), ImpressaoMesa::OrdemCozinha(Balcao(), Mesa, o));
+    } catch (const std::exception& erro) {
+        falhas << QString::fromStdString(erro.what());
+    }
+    if (!falhas.isEmpty())
+        MensagemAviso(falhas.join("\r\n"), "Aviso do sistema", true);
+    CarregaLinhas();
+}
+
+void TFrmAdicionaItem::ImprimeResumo() {
+    const TParametrosSistema& p = ParametrosSistema();
+    const auto pede = [](const QString& titulo, const QString& rotulo,
+                         const QString& inicial) -> std::optional<double> {
+        const auto texto = GetInteracao().PedeTexto(titulo, rotulo, inicial, false);
+        if (!texto || texto->trimmed().isEmpty())
+            return std::nullopt;
+        return LeNumero(QString(*texto).remove('.'));
+    };
+    const auto numero = [](double v) { return FormatFloat("0.##", v); };
+    ImpressaoMesa::Conferencia c;
+    c.percentualTaxa = p.CONSUMACAO.ToDouble();
+    double pessoas = 1, couvertPessoas = 0;
+    QString taxaCouvert;
+    try {
+        QSqlQuery q =
+            ExecutaSql(Balcao(),
+                       "Select COALESCE(DIVIDIR,0) AS DIVIDIR,TAXA,COALESCE(NUMCOUVERT,0) AS NUMCOUVERT,"
+                       "COALESCE(DESC1,0) AS DESC1,TAXACOUVERT From TBCOMANDA_DETALHE Where status='A' and "
+                       "MESA=? ORDER BY ID",
+                       {Mesa});
+        if (!q.next()) {
+            MensagemAviso("A Mesa " + QString::number(Mesa) + " não tem itens em aberto.",
+                          "Aviso do sistema");
+            return;
+        }
+        const double dividir = q.value("DIVIDIR").toDouble(), desconto = q.value("DESC1").toDouble(),
+                     numCouvert = q.value("NUMCOUVERT").toDouble();
+        if (p.PERGDIVIDE == "SIM") {
+            const auto v = pede("Numero de Pessoas a Dividir a Conta",
+                                "Informe o Numero de Pessoas: ", dividir == 0 ? "1" : numero(dividir));
+            if (!v)
+                return;
+            if (*v < 1 || *v != std::floor(*v)) {
+                MensagemAviso("Informe o número de pessoas com um número inteiro, de 1 em diante.",
+                              "Aviso do sistema", true);
+                return;
+            }
+            pessoas = *v;
+        }
+        if (p.PERGDESCONTO == "SIM") {
+            const auto v = pede("Desconto", "Informe o Valor do Desconto: ", FormatFloat("0.00", desconto));
+            if (!v)
+                return;
+            if (*v < 0) {
+                MensagemAviso("O desconto não pode ser negativo.", "Aviso do sistema", true);
+                return;
+            }
+            c.desconto = *v;
+        }
+        c.cobraTaxa = p.PERGTAXA == "SIM" && Pergunta("Efetuar a Cobrança da Taxa de Mesa ?");
+        if (p.PERGCOUVER == "SIM") {
+            taxaCouvert = "NAO";
+            if (Pergunta("Efetuar a Cobrança do Couvert Artístico ?")) {
+                const auto v = pede("Couvert Artístico",
+                                    "Informe o Número de Pessoas para Cobrança do Couvert Artístico: ",
+                                    numCouvert == 0 ? "1" : numero(numCouvert));
+                if (!v)
+                    return;
+                if (*v < 0) {
+                    MensagemAviso("O número de pessoas do couvert não pode ser negativo.", "Aviso do sistema",
+                                  true);
+                    return;
+                }
+                couvertPessoas = *v;
+                c.couvert = couvertPessoas * p.COUVERART;
+                taxaCouvert = "SIM";
+            }
+        }
+    } catch (const ErroConversao&) {
+        MensagemAviso("Informe os valores com números, por exemplo 2 ou 10,50.", "Aviso do sistema", true);
+        return;
+    } catch (const std::exception& erro) {
+        Erro(erro);
+        return;
+    }
+    c.pessoas = int(pessoas);
+    ImpressaoMesa::OpcoesConferencia o;
+    o.computador = NomeComputador();
+    o.salto = p.SALTO1.trimmed().toInt();
+    o.casasQuantidade = ParametroBalcao("QTDEDECIMAIS").toInt();
+    o.complemento = p.IMPCOMPLEMENTO == "SIM";
+    o.operador = GetSessao().LoginOperador;
+    try {
+        Transacao transacao(Balcao());
+        ImpressaoMesa::GravaParametrosConferencia(Balcao(), Mesa, pessoas, c.desconto,
+                                                  c.cobraTaxa ? "SIM" : "NAO", couvertPessoas, taxaCouvert);
+        UltimaConferencia = ImpressaoMesa::ConferenciaMesa(Balcao(), Mesa, c, o);
+        if (p.BLOQMESA == "SIM")
+            ExecutaSql(Balcao(), "UPDATE TBCOMANDA_DETALHE SET BLOQUEADO='SIM' WHERE MESA=? AND STATUS=?",
+                       {Mesa, QStringLiteral("A")});
+        transacao.Confirma();
+    } catch (const std::exception& erro) {
+        Erro(erro);
+        return;
+    }
+    if (UltimaConferencia.impressora.caminho.isEmpty()) {
+        MensagemAviso(
+            "Nenhuma impressora do caixa está configurada para este computador: a conferência da mesa "
+            "não foi impressa.",
+            "Aviso do sistema");
+    } else {
+        try {
+            ImpressaoMesa::Envia(UltimaConferencia, true);
+        } catch (const std::exception& erro) {
+            MensagemAviso("A conferência da mesa não foi impressa: " + QString::fromUtf8(erro.what()),
+                          "Aviso do sistema", true);
+        }
+    }
+    if (p.BLOQMESA == "SIM")
+        FormShow();
+    else
+        CarregaLinhas();
 }
 
 void TFrmAdicionaItem::CancelarMesa() {
@@ -504,7 +817,10 @@ void TFrmAdicionaItem::CancelarMesa() {
             return;
         motivo = texto->trimmed();
     }
+    QList<int> comandas;
     try {
+        if (!Touch)
+            comandas = Catraca::ComandasDaMesa(Balcao(), Mesa);
         OperacoesMesa::CancelaMesa(Balcao(), Mesa, GetSessao().LoginOperador,
                                    FormatDateTime("hh:nn:ss", GetRelogio().Agora()), motivo);
     } catch (const std::exception& erro) {
@@ -516,6 +832,11 @@ void TFrmAdicionaItem::CancelarMesa() {
         {GetSessao().LoginOperador, "CANCELAMENTO", "TFrmAdicionaItem", "TBCOMANDA_DETALHE", "MESA",
          "CANCELAMENTO DA MESA: " + QString::number(Mesa) + " - Valor " + FormatFloat("#,##0.00", Consumo),
          QString::number(Mesa)});
+    try {
+        Catraca::MesaLiberada(Balcao(), Mesa, comandas);
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
     MesaLiberada = true;
     MensagemAviso("Mesa Cancelada com Sucesso...", "Aviso do sistema");
     Fecha(mrOk);
@@ -595,7 +916,10 @@ void TFrmAdicionaItem::FecharMesa() {
         return;
     }
     OperacoesMesa::ResultadoFechamento r;
+    QList<int> comandas;
     try {
+        if (!Touch)
+            comandas = Catraca::ComandasDaMesa(Balcao(), Mesa);
         r = OperacoesMesa::FechaMesa(Balcao(), Mesa, fechamento, p.CONSUMACAO, GetRelogio().Hoje(),
                                      FormatDateTime("hh:nn:ss", GetRelogio().Agora()));
     } catch (const ErroMesa& erro) {
@@ -611,6 +935,11 @@ void TFrmAdicionaItem::FecharMesa() {
     MensagemFechamento = "Pedido N° " + QString::number(r.numero).rightJustified(10, '0') +
                          " Salvo com Sucesso... Valor R$ " + FormatFloat("#,##0.00", r.total);
     PreVenda = r.numero;
+    try {
+        Catraca::MesaLiberada(Balcao(), Mesa, comandas);
+    } catch (const std::exception& erro) {
+        Erro(erro);
+    }
     MensagemAviso("Mesa encerrada com sucesso", "Informação do Sistema");
     Fecha(mrOk);
 }
@@ -618,7 +947,7 @@ void TFrmAdicionaItem::FecharMesa() {
 bool TFrmAdicionaItem::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
     switch (tecla) {
     case Qt::Key_F1:
-        NaoInstalado("O pagamento antecipado");
+        Antecipado();
         return true;
     case Qt::Key_F2:
         CancelarMesa();
@@ -633,10 +962,13 @@ bool TFrmAdicionaItem::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
         FecharMesa();
         return true;
     case Qt::Key_F6:
-        NaoInstalado("A impressão do resumo da mesa");
+        ImprimeResumo();
         return true;
     case Qt::Key_F7:
-        NaoInstalado("A impressão na cozinha");
+        ImprimeCozinha();
+        return true;
+    case Qt::Key_F8:
+        InserirDetalhes();
         return true;
     case Qt::Key_F12:
         if (!Touch)
@@ -644,6 +976,11 @@ bool TFrmAdicionaItem::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
         Fecha(mrCancel);
         return true;
     case Qt::Key_Escape:
+        if (PainelDetalhes) {
+            PainelDetalhes = false;
+            DefineFoco("editCodigo");
+            return true;
+        }
         Fecha(mrCancel);
         return true;
     default:

@@ -2,6 +2,7 @@
 
 #include "Util/Tela.h"
 #include "config/TabelaMemoria.h"
+#include "tables/ImpressaoMesa.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +24,7 @@ public:
     TFrmAdicionaItem(int mesa, bool touch = false, QObject* pai = nullptr);
 
     // Reads the table's state, the waiters and the lines; focuses the code field.
-    void FormShow();
+    virtual void FormShow();
     void CarregaLinhas();
 
     // Enter in the code field: "3*101" takes 3 as the quantity; the product is looked up
@@ -40,6 +41,23 @@ public:
     void SelecionaTodos(bool marcados);
     // Waiter of a line (TFrmGarcon).
     void EscolheGarcom(int linha);
+    // Half-and-half pizza: the product of `codigo` becomes the second half of the line
+    // (both halves 0.5; with PIZZAMAIOR "SIM" both take the higher price). The first
+    // half's change and the second half's line are written together or not at all.
+    bool MeiaPizza(int linha, const QString& codigo);
+    // The half-pizza column clicked: asks the code of the other half.
+    void PerguntaMeiaPizza(int linha);
+
+    // "Detalhes do Item": F8 shows the note editor of the current line, "Adicionar"
+    // stores it, Escape hides it.
+    void InserirDetalhes();
+    bool AdicionarDetalhes();
+    bool PainelDetalhes = false;
+    QString MemoDetalhes;
+
+    // "Comandas da Mesa": the comanda numbers of the open lines and the lines of the chosen one.
+    void CarregaComandas();
+    void EscolheComanda(int indice);
 
     // Additions of the current line: those offered for its product, and those chosen
     // ("+" added, "-" removed ingredient). Choosing one stores its price × the line's
@@ -56,11 +74,14 @@ public:
 
     // F1..F7 and Escape.
     bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
-    void CancelarMesa();                      // F2
-    void JuntarMesas();                       // F3
-    void Transferir();                        // F4
-    void FecharMesa();                        // F5
-    void NaoInstalado(const QString& funcao); // F1, F6, F7 until they arrive
+    void CancelarMesa();   // F2
+    void JuntarMesas();    // F3
+    void Transferir();     // F4
+    void FecharMesa();     // F5
+    void Antecipado();     // F1: TFrmAdiantamento
+    void ImprimeResumo();  // F6: "CONFERENCIA DA MESA"
+    void ImprimeCozinha(); // F7: "ORDEM PARA COZINHA"
+    void CarregaAntecipado();
 
     const int Mesa;
     const bool Touch;
@@ -71,10 +92,16 @@ public:
     int IdGarcom = -1;                  // waiter of the next line; −1 none chosen
     QList<QPair<int, QString>> Garcons; // ID, VULGO
     TabelaMemoria Linhas;
+    QList<int> Comandas;
+    TabelaMemoria LinhasComanda;
+    QString labelConsumoComanda;
     QString labelConsumo;
+    QString labelAntecipado = "Antecipado 0,00";
+    ImpressaoMesa::Impresso UltimaConferencia; // the last table check built
     double Consumo = 0;
     int LinhaAtual = -1;
-    int IdMeiaPizza = 0; // pending half-pizza link: ID of the first half
+    int IdMeiaPizza = 0;         // pending half-pizza link: ID of the first half
+    QString MarcaPromocao = "N"; // hidden promotion marker of the product being typed
 
     // Results for the map.
     int PreVenda = 0;
@@ -91,6 +118,9 @@ protected:
     Produto m_produto;
     bool m_temProduto = false;
     bool LeProduto(const QString& codigo);
+    // The price of the product being typed for the quantity in the field (quantity promotion).
+    void AplicaPromocao();
+    // Writes the line; a pending half-pizza link changes the first half in the same transaction.
     void LimpaEntrada();
     int InsereLinha(double quantidade, double valor, const QString& descricao);
     void MudaAdicionais(const std::function<void(int id, double quantidade)>& muda);

@@ -4,6 +4,7 @@
 #include "app/Contexto.h"
 #include "config/TFDataModuleConexao.h"
 #include "tables/OperacoesMesa.h"
+#include "tables/QvCatraca.h"
 
 TFrmJuntarMesas::TFrmJuntarMesas(Modo m, QObject* pai) : TelaDialogo(pai), modo(m) {
     Legenda = Caption;
@@ -42,6 +43,13 @@ void TFrmJuntarMesas::Juntar() {
         OperacoesMesa::JuntaMesas(FDataModuleConexao().ConexaoBalcao(), lista, destino);
         Juntou = true;
         Destino = destino;
+        try {
+            for (int mesa : lista)
+                if (mesa != destino)
+                    Catraca::MesaTransferida(FDataModuleConexao().ConexaoBalcao(), mesa, destino);
+        } catch (const std::exception& erro) {
+            MensagemAviso(QString::fromStdString(erro.what()), "Aviso do sistema", true);
+        }
         Fecha(mrOk);
     } catch (const std::exception& erro) {
         MensagemAviso(QString::fromStdString(erro.what()), "Aviso do sistema", true);

@@ -10,9 +10,11 @@
 #include "tables/TFrmConsMesa.h"
 #include "tables/TFrmJuntarMesas.h"
 #include "tables/TFrmOperador.h"
+#include "tables/TFrmTouch.h"
 
 #include <QLoggingCategory>
 #include <cmath>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcMesas, "pdv.mesas")
 
@@ -131,7 +133,12 @@ void TFrmMesas::AbreMesa(int numero) {
     if (numero <= 0)
         return;
     Temporizador.stop();
-    TFrmAdicionaItem tela(numero, ParametrosSistema().TOUCH == "SIM");
+    std::unique_ptr<TFrmAdicionaItem> pedido;
+    if (ParametrosSistema().TOUCH == "SIM")
+        pedido = std::make_unique<TFrmTouch>(numero);
+    else
+        pedido = std::make_unique<TFrmAdicionaItem>(numero);
+    TFrmAdicionaItem& tela = *pedido;
     tela.FormShow();
     GetInteracao().AbreTelaModal(tela);
     if (tela.PreVenda > 0) {

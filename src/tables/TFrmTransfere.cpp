@@ -5,6 +5,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 #include "tables/OperacoesMesa.h"
+#include "tables/QvCatraca.h"
 
 TFrmTransfere::TFrmTransfere(int origem, QList<int> selecionadas, QObject* pai)
     : TelaDialogo(pai), DaMesa(QString::number(origem)), Selecionadas(std::move(selecionadas)) {}
@@ -20,6 +21,11 @@ void TFrmTransfere::Concluir() {
         OperacoesMesa::Transfere(FDataModuleConexao().ConexaoBalcao(), origem, destino,
                                  completa ? QList<int>{} : Selecionadas);
         Transferiu = true;
+        try {
+            Catraca::MesaTransferida(FDataModuleConexao().ConexaoBalcao(), origem, destino);
+        } catch (const std::exception& erro) {
+            MensagemAviso(QString::fromStdString(erro.what()), "Aviso do sistema", true);
+        }
         Fecha(mrOk);
     } catch (const std::exception& erro) {
         MensagemAviso(QString::fromStdString(erro.what()), "Aviso do sistema", true);

@@ -1,12 +1,15 @@
 #include "AmbienteTeste.h"
 
 #include "cash/TFLoginGerenteSupervisor.h"
+#include "cash/TFrmFuncoes.h"
 #include "checkout/ComandosCaixa.h"
 #include "checkout/TFCaixa.h"
 #include "checkout/TFSenhaDiaria.h"
 #include "config/TFDataModule.h"
 #include "config/TParametrosSistema.h"
 #include "persistence/TSessaoUsuario.h"
+
+#include <QFile>
 
 namespace {
 
@@ -237,6 +240,34 @@ TEST_F(ComandosTeste, MenuPrincipalComGerenteAbreOMenuDeFuncoes) {
     EXPECT_EQ(ambiente.interacao.telasAbertas, QStringList({"TFLoginGerenteSupervisor", "TFrmFuncoes"}));
     EXPECT_EQ(GetSessao().MenuAberto, snNao);
     EXPECT_EQ(caixa.Foco(), "editCodigo");
+}
+
+// "Abrir Gaveta" in the main menu opens the drawer through the receipt printer, as Ctrl+G does;
+// a checkout without a drawer says so.
+TEST_F(ComandosTeste, AbrirGavetaDoMenuPrincipal) {
+    TParametrosSistema& p = ParametrosSistema();
+    p.UsaGaveta = "SIM";
+    p.ModeloGaveta = "ppEscPosEpson";
+    p.VelocidadeGaveta = "9600";
+    const QString cupom = ambiente.Pasta() + "cupom.bin";
+    ambiente.Executa(ambiente.Local(), "UPDATE NFCE_CONFIGURACAO SET IMPRESSORA=?", {"file:" + cupom});
+    RespondeLogin("chefe", "chave");
+    ambiente.interacao.telas["TFrmFuncoes"] = [](QObject& t) {
+        auto& menu = static_cast<TFrmFuncoes&>(t);
+        menu.Executa(Qt::Key_F5);
+        menu.Sair();
+        return int(Tela::mrCancel);
+    };
+    caixa.TeclaPressionada(Qt::Key_F2, Qt::NoModifier);
+    QFile arquivo(cupom);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.readAll().contains(QByteArray("\x1b\x70\x00", 3)));
+
+    p.UsaGaveta = "NAO";
+    TFrmFuncoes menu;
+    menu.Executa(Qt::Key_F5);
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(),
+              "Este caixa não tem gaveta configurada (\"Usa\" da gaveta em Balanca.ini).");
 }
 
 TEST_F(ComandosTeste, StatusPelaAplicacaoFiscal) {

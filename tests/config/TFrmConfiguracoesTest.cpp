@@ -406,6 +406,8 @@ TEST(CertificadoA1, DadosDoArquivo) {
         {{"LOJA EXEMPLO LTDA:11222333000181", {}, 0x1A2B}, "LOJA EXEMPLO LTDA", "11222333000181", "1A2B"},
         {{"LOJA EXEMPLO LTDA", "44555666000199", 7}, "LOJA EXEMPLO LTDA", "44555666000199", "07"},
         {{"FULANO DE TAL:12345678909", {}, 9}, "FULANO DE TAL", "", "09"},
+        {{"LOJA NOVA LTDA:12ABC34501DE35", {}, 3}, "LOJA NOVA LTDA", "12ABC34501DE35", "03"},
+        {{"LOJA NOVA LTDA", "12.ABC.345/01DE-35", 4}, "LOJA NOVA LTDA", "12ABC34501DE35", "04"},
     };
     for (const Caso& c : casos) {
         const DadosCertificado d = CertificadoA1::LeDados(c.certificado.Pkcs12("s3nh@"), "s3nh@");

@@ -233,14 +233,16 @@ TEST_F(NFCeVenda, FalhasDaoAMensagemDoPassoENaoRegistramAChave) {
     EXPECT_TRUE(ambiente.interacao.UltimaMensagem().contains(QStringLiteral("outro CNPJ")));
 }
 
-TEST_F(NFCeVenda, AplicacaoNFCeNaoDaAVendaComoEmitida) {
+// A note that cannot be signed is never sent: the sale stays not issued.
+TEST_F(NFCeVenda, AplicacaoNFCeSemAssinaturaNaoDaAVendaComoEmitida) {
+    Configura(QStringLiteral("SENHA"), QStringLiteral("senha-errada"));
     ASSERT_TRUE(GetEmissorFiscal().ConfiguraSAT());
     auto venda = Venda(QStringLiteral("50"), {25}, 0, 0, {{1, 30}});
     venda->Troco = Currency(5);
     GetEmissorFiscal().ConcluiEncerramentoVenda(*venda, false);
     EXPECT_FALSE(GetEmissorFiscal().UltimoDocumentoOk);
     EXPECT_TRUE(ambiente.interacao.Mensagens().join(' ').contains(
-        QStringLiteral("a transmissão à SEFAZ não está disponível nesta versão")));
+        QStringLiteral("Ocorreu um erro ao tentar assinar a NF-e.")));
     EXPECT_EQ(Local(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID=?"), {venda->Id}).toInt(),
               0);
     EXPECT_FALSE(Arquivo(venda->ChaveAcesso).isEmpty());

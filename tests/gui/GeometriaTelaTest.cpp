@@ -7,7 +7,16 @@
 #include "checkout/TFCaixa.h"
 #include "gui/checkout/CaixaView.h"
 #include "gui/payment/EfetuaPagamentoView.h"
+#include "gui/tables/AdiantamentoView.h"
+#include "gui/tables/AdicionaItemView.h"
+#include "gui/tables/ConsMesaView.h"
+#include "gui/tables/MapaMesasView.h"
+#include "gui/tables/TouchView.h"
 #include "payment/TFEfetuaPagamento.h"
+#include "tables/TFrmAdiantamento.h"
+#include "tables/TFrmConsMesa.h"
+#include "tables/TFrmMesas.h"
+#include "tables/TFrmTouch.h"
 
 #include <QApplication>
 #include <QFile>
@@ -132,6 +141,55 @@ TEST_F(GeometriaTela, PagamentoCabeNaTela) {
     QApplication::processEvents();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(janela.frameGeometry()));
     ConfereControles(janela);
+}
+
+// The tables' screens with the demo's open tables: the map, the order screens (keyboard
+// with the note editor shown, touch with a group of many products), the general map and
+// the advances.
+TEST_F(GeometriaTela, TelasDasMesasCabemNaTela) {
+    const auto confere = [](QDialog& janela, const char* nome) {
+        SCOPED_TRACE(nome);
+        janela.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(janela.frameGeometry()))
+            << janela.frameGeometry().width() << "x" << janela.frameGeometry().height();
+        ConfereControles(janela);
+        janela.grab().save(
+            QDir::temp().filePath(QString("pdv-%1-%2.png").arg(nome, qEnvironmentVariable("PDV_TELA"))));
+        janela.hide();
+    };
+    TFrmMesas mapa;
+    MapaMesasView janelaMapa(mapa);
+    janelaMapa.show();
+    QApplication::processEvents();
+    mapa.Temporizador.stop();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(janelaMapa.frameGeometry()));
+    janelaMapa.hide();
+
+    TFrmAdicionaItem pedido(3);
+    pedido.FormShow();
+    pedido.LinhaAtual = 0;
+    pedido.InserirDetalhes();
+    AdicionaItemView janelaPedido(pedido);
+    confere(janelaPedido, "pedido");
+
+    TFrmTouch touch(3);
+    touch.FormShow();
+    for (int i = 0; i < touch.Grupos.size(); ++i)
+        if (touch.Grupos[i].descricao == "PIZZAS")
+            touch.EscolheGrupo(i);
+    TouchView janelaTouch(touch);
+    confere(janelaTouch, "touch");
+
+    TFrmConsMesa geral;
+    geral.FormShow();
+    ConsMesaView janelaGeral(geral);
+    confere(janelaGeral, "mapa-geral");
+
+    TFrmAdiantamento adiantamento(3);
+    adiantamento.FormShow();
+    AdiantamentoView janelaAdiantamento(adiantamento);
+    confere(janelaAdiantamento, "adiantamento");
 }
 
 TEST(TamanhoJanela, CabeNaAreaLivre) {

@@ -51,7 +51,7 @@ TEST_F(TesteComDemo, TelaDoPedidoLancaItemPeloCodigo) {
     EXPECT_EQ(janela.findChild<QLineEdit*>("editDescricao")->text(), "X-BURGUER");
     EXPECT_EQ(janela.findChild<QLineEdit*>("EditQuantidade")->text(), "2,000");
     Digita(*janela.findChild<QLineEdit*>("EditValor"), janela.findChild<QLineEdit*>("EditValor")->text());
-    EXPECT_EQ(janela.findChild<QTableView*>()->model()->rowCount(), 1);
+    EXPECT_EQ(janela.findChild<QTableView*>("GradeItens")->model()->rowCount(), 1);
     EXPECT_EQ(
         ambiente.Valor(ambiente.Balcao(), "SELECT ID_VENDEDOR FROM TBCOMANDA_DETALHE WHERE MESA=30").toInt(),
         3);

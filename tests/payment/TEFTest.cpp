@@ -3,6 +3,8 @@
 #include "SimuladorTEF.h"
 #include "config/ArquivoIni.h"
 #include "payment/TEFPagamento.h"
+#include "payment/TFormMenuTEF.h"
+#include "payment/TFormObtemCampo.h"
 #include "platform/tef/ComponenteTEF.h"
 
 #include <QDir>
@@ -213,6 +215,64 @@ TEST_F(CartaoTEF, PixMostraOQRCodeNaTela) {
     EXPECT_TRUE(larguras.contains(TFEfetuaPagamento::LarguraQRCode));
     EXPECT_TRUE(tela->QRCodePagamento.isEmpty());
     EXPECT_EQ(conclusoes, 1);
+}
+
+// The client asks the operator at the checkout: the menu and the field come up in the
+// checkout's dialogs and their answers decide the transaction; cancelling refuses it.
+TEST_F(CartaoTEF, MenuECampoDoClienteNoCaixa) {
+    Inicia(
+        {"aprova menu=1_-_A_VISTA,2_-_PARCELADO_LOJA titulo=FORMA__DE_PAGAMENTO campo=QUANTIDADE_DE_PARCELAS "
+         "minimo=1 maximo=2",
+         "aprova menu=1_-_A_VISTA,2_-_PARCELADO_LOJA", "aprova campo=SENHA tipocampo=1 oculto"});
+    QStringList titulos, opcoes;
+    QList<bool> voltar;
+    ambiente.interacao.telas["TFormMenuTEF"] = [&](QObject& t) {
+        auto& menu = static_cast<TFormMenuTEF&>(t);
+        titulos << menu.Titulo;
+        opcoes = menu.Opcoes;
+        voltar << menu.BotaoVoltar;
+        if (titulos.size() == 3) { // the second card's menu
+            menu.Cancelar();
+            return menu.ModalResult();
+        }
+        menu.TeclaPressionada(Qt::Key_2, {});
+        menu.OK();
+        return menu.ModalResult();
+    };
+    ambiente.interacao.telas["TFormObtemCampo"] = [&](QObject& t) {
+        auto& campo = static_cast<TFormObtemCampo&>(t);
+        titulos << campo.Titulo;
+        voltar << campo.BotaoVoltar;
+        if (campo.Oculto) {
+            campo.Cancelar();
+            return campo.ModalResult();
+        }
+        EXPECT_EQ(campo.Tipo, TFormObtemCampo::TipoCampo::Numerico);
+        campo.Digita('2');
+        campo.OK();
+        return campo.ModalResult();
+    };
+    IniciaVenda(90);
+    auto tela = AbrePagamento();
+    Paga(*tela, "CARTAO DE CREDITO", "60,00");
+    ASSERT_EQ(tela->CDSValores().Quantidade(), 1) << ambiente.interacao.Mensagens().join('|').toStdString();
+    EXPECT_EQ(titulos, (QStringList{"FORMA DE PAGAMENTO", "QUANTIDADE DE PARCELAS"}));
+    EXPECT_EQ(opcoes, (QStringList{"1 - A VISTA", "2 - PARCELADO LOJA"}));
+    EXPECT_EQ(voltar, (QList<bool>{false, false}));
+    // Installments by the merchant, in the two the operator typed.
+    EXPECT_TRUE(Log().contains("011-000 = 11\r\n")) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("018-000 = 2\r\n"));
+
+    // Cancelled on the menu, then on the hidden field: refused, no line, the answer not logged.
+    for (int i = 0; i < 2; ++i) {
+        Paga(*tela, "CARTAO DE CREDITO", "10,00");
+        EXPECT_EQ(tela->CDSValores().Quantidade(), 1);
+        EXPECT_EQ(ambiente.interacao.UltimaMensagem(), "OPERACAO CANCELADA");
+    }
+    EXPECT_EQ(titulos.size(), 4);
+    EXPECT_EQ(titulos.last(), "SENHA");
+    EXPECT_TRUE(Log().contains("IntPos.rsp (cancelada)"));
+    tela->Cancela();
 }
 
 // A crash between the approval and the confirmation: at the next start the card of an

@@ -1,4 +1,5 @@
 #include "AmbienteTeste.h"
+#include "Util/Biblioteca.h"
 #include "config/ConsultaSql.h"
 #include "config/TParametrosSistema.h"
 #include "persistence/TSessaoUsuario.h"
@@ -6,6 +7,7 @@
 #include "tables/TFrmAdicionaItem.h"
 #include "tables/TFrmMesas.h"
 #include "tables/TFrmOpcoes.h"
+#include "tables/TFrmTouch.h"
 
 #include <QSqlQuery>
 
@@ -196,6 +198,179 @@ TEST_F(PedidoMesa, AdicionalCobraPrecoVezesQuantidadeNoAcrescimoDaLinha) {
     EXPECT_DOUBLE_EQ(Valor("SELECT ACRESCIMO FROM TBCOMANDA_DETALHE WHERE MESA=22").toDouble(), 5.00);
     EXPECT_DOUBLE_EQ(tela.Consumo,
                      2 * Valor("SELECT VALOR FROM TBCOMANDA_DETALHE WHERE MESA=22").toDouble() + 5.00);
+}
+
+// Half-and-half pizza as two linked lines: the first half is changed and the second
+// added together, at the higher price with PIZZAMAIOR, each at half a unit.
+TEST_F(PedidoMesa, MeiaPizzaEmDuasLinhasLigadas) {
+    struct Caso {
+        QString pizzaMaior;
+        double valorA, valorB;
+    };
+    for (const Caso& c : {Caso{"SIM", 69.90, 69.90}, Caso{"NAO", 62.90, 69.90}}) {
+        SCOPED_TRACE(c.pizzaMaior.toStdString());
+        ParametrosSistema().PIZZAMAIOR = c.pizzaMaior;
+        const int mesa = c.pizzaMaior == "SIM" ? 30 : 31;
+        TFrmAdicionaItem tela(mesa);
+        tela.FormShow();
+        tela.IdGarcom = 3;
+        ASSERT_TRUE(Lanca(tela, "104"));       // calabresa 62,90
+        ASSERT_TRUE(tela.MeiaPizza(0, "106")); // portuguesa 69,90
+        QSqlQuery q = ExecutaSql(b(),
+                                 "SELECT ID, QTDE, VALOR, TOTAL, MEIAPIZZA, IDPIZZA FROM TBCOMANDA_DETALHE "
+                                 "WHERE MESA=? ORDER BY ID",
+                                 {mesa});
+        ASSERT_TRUE(q.next());
+        const int idA = q.value(0).toInt();
+        EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 0.5);
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), c.valorA);
+        EXPECT_DOUBLE_EQ(q.value(3).toDouble(), TruncaDecimais(2, c.valorA / 2));
+        EXPECT_EQ(q.value(4).toString(), "SIM");
+        ASSERT_TRUE(q.next());
+        EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 0.5);
+        EXPECT_DOUBLE_EQ(q.value(2).toDouble(), c.valorB);
+        EXPECT_EQ(q.value(4).toString(), "NAO");
+        EXPECT_EQ(q.value(5).toInt(), idA);
+        EXPECT_EQ(tela.IdMeiaPizza, 0);
+    }
+    // a second half for a line another station already closed writes nothing
+    TFrmAdicionaItem tela(32);
+    tela.FormShow();
+    tela.IdGarcom = 3;
+    ASSERT_TRUE(Lanca(tela, "104"));
+    ASSERT_TRUE(Lanca(tela, "105"));
+    ambiente.Executa(b(),
+                     "UPDATE TBCOMANDA_DETALHE SET STATUS='F' WHERE MESA=32 AND PRODUTO='PIZZA CALABRESA'");
+    EXPECT_FALSE(tela.MeiaPizza(0, "106"));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TBCOMANDA_DETALHE WHERE MESA=32").toInt(), 2);
+    EXPECT_EQ(Valor("SELECT MEIAPIZZA FROM TBCOMANDA_DETALHE WHERE MESA=32 AND PRODUTO='PIZZA CALABRESA'")
+                  .toString(),
+              "NAO");
+}
+
+TEST_F(PedidoMesa, PrecoPromocionalPorQuantidadeEPrazo) {
+    // the craft beer: 24,90, or 19,90 from 6 units on while the promotion holds
+    ambiente.Executa(
+        b(), "UPDATE TBPRODUTO SET ACIMA='6', PRAZO='S', APARTIR=?, ATE=? WHERE CODIGO='7899912340068'",
+        {QDate(2026, 3, 1), QDate(2026, 3, 5)});
+    struct Caso {
+        double quantidade;
+        QDate hoje;
+        int lista;
+        double preco;
+    };
+    const QList<Caso> casos{{5, {2026, 3, 5}, 1, 24.90},  {6, {2026, 3, 5}, 1, 19.90},
+                            {6, {2026, 3, 1}, 1, 19.90},  {6, {2026, 3, 6}, 1, 24.90},
+                            {6, {2026, 2, 28}, 1, 24.90}, {1, {2026, 3, 5}, 2, 24.90}};
+    for (const Caso& c : casos)
+        EXPECT_DOUBLE_EQ(OperacoesMesa::PrecoPromocional(b(), "7899912340068", c.quantidade, c.hoje, c.lista),
+                         c.preco)
+            << c.quantidade << " " << c.hoje.toString().toStdString();
+    EXPECT_EQ(OperacoesMesa::PrecoPromocional(b(), "NAOEXISTE", 1, QDate(2026, 3, 5)), 0);
+
+    // on the screen: the price follows the quantity and the line keeps the promotion marker
+    ambiente.relogio.Define(QDateTime(QDate(2026, 3, 5), QTime(20, 0)));
+    TFrmAdicionaItem tela(33);
+    tela.FormShow();
+    tela.IdGarcom = 3;
+    ASSERT_TRUE(Lanca(tela, "7899912340068", "2"));
+    ASSERT_TRUE(Lanca(tela, "7899912340068", "6"));
+    QSqlQuery q = ExecutaSql(b(), "SELECT VALOR, PROMO FROM TBCOMANDA_DETALHE WHERE MESA=33 ORDER BY ID");
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 24.90);
+    EXPECT_EQ(q.value(1).toString(), "N");
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 19.90);
+    EXPECT_EQ(q.value(1).toString(), "S");
+}
+
+TEST_F(PedidoMesa, DetalhesDoItemEComandasDaMesa) {
+    TFrmAdicionaItem tela(34);
+    tela.FormShow();
+    tela.IdGarcom = 3;
+    tela.EditComanda = "12";
+    ASSERT_TRUE(Lanca(tela, "201"));
+    tela.EditComanda = "15";
+    ASSERT_TRUE(Lanca(tela, "202", "2"));
+    tela.EditComanda = "12";
+    ASSERT_TRUE(Lanca(tela, "203"));
+
+    // F8 on the current line, Escape hides without storing, "Adicionar" stores
+    tela.LinhaAtual = 0;
+    tela.TeclaPressionada(Qt::Key_F8, Qt::NoModifier);
+    EXPECT_TRUE(tela.PainelDetalhes);
+    EXPECT_EQ(tela.Foco(), "MemoDetalhes");
+    tela.MemoDetalhes = "SEM CEBOLA";
+    tela.TeclaPressionada(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(tela.PainelDetalhes);
+    EXPECT_EQ(tela.ModalResult(), TFrmAdicionaItem::mrNone);
+    EXPECT_TRUE(Valor("SELECT DETALHEITEM FROM TBCOMANDA_DETALHE WHERE MESA=34 ORDER BY ID").isNull());
+    tela.InserirDetalhes();
+    tela.MemoDetalhes = "SEM CEBOLA, PAO BEM TOSTADO";
+    ASSERT_TRUE(tela.AdicionarDetalhes());
+    EXPECT_FALSE(tela.PainelDetalhes);
+    EXPECT_EQ(Valor("SELECT DETALHEITEM FROM TBCOMANDA_DETALHE WHERE MESA=34 ORDER BY ID").toString(),
+              "SEM CEBOLA, PAO BEM TOSTADO");
+    EXPECT_EQ(tela.Linhas.Valor(0, "DETALHEITEM").toString(), "SEM CEBOLA, PAO BEM TOSTADO");
+
+    tela.CarregaComandas();
+    EXPECT_EQ(tela.Comandas, (QList<int>{12, 15}));
+    EXPECT_EQ(tela.LinhasComanda.rowCount(), 2);
+    EXPECT_EQ(tela.labelConsumoComanda, "Consumo da Comanda:  54,80");
+    tela.EscolheComanda(1);
+    EXPECT_EQ(tela.LinhasComanda.rowCount(), 1);
+    EXPECT_EQ(tela.LinhasComanda.Valor(0, "PRODUTO").toString(), "X-SALADA");
+    EXPECT_EQ(tela.labelConsumoComanda, "Consumo da Comanda:  53,80");
+}
+
+// The touch screen: groups without ENVIA "SIM", product tiles, the numeric pad, the
+// "Meia Pizza" box, waiter 1.
+TEST_F(PedidoMesa, TouchGruposTecladoEMeiaPizza) {
+    ParametrosSistema().PIZZAMAIOR = "SIM";
+    TFrmTouch tela(5);
+    tela.FormShow();
+    EXPECT_EQ(tela.Caption, "Mesa 05");
+    QStringList grupos;
+    for (const auto& g : tela.Grupos)
+        grupos << g.descricao;
+    EXPECT_FALSE(grupos.contains("ADICIONAIS"));
+    EXPECT_FALSE(grupos.contains("INSUMOS"));
+    EXPECT_TRUE(grupos.contains("PIZZAS"));
+    tela.EscolheGrupo(int(grupos.indexOf("PIZZAS")));
+    auto produto = [&](const QString& descricao) {
+        for (int i = 0; i < tela.Produtos.size(); ++i)
+            if (tela.Produtos[i].descricao == descricao)
+                return i;
+        return -1;
+    };
+    ASSERT_GE(produto("PIZZA CALABRESA"), 0);
+    EXPECT_EQ(produto("PIZZA DE ATUM"), -1); // inactive
+
+    for (const char* t : {"C", "2", ",", "5", "0", "<"})
+        tela.TeclaNumerica(t);
+    EXPECT_EQ(tela.EditQuantidade, "2,5");
+    ASSERT_TRUE(tela.TocaProduto(produto("PIZZA CALABRESA")));
+    EXPECT_EQ(tela.EditQuantidade, "1");
+    EXPECT_DOUBLE_EQ(Valor("SELECT QTDE FROM TBCOMANDA_DETALHE WHERE MESA=5").toDouble(), 2.5);
+    EXPECT_EQ(Valor("SELECT ID_VENDEDOR FROM TBCOMANDA_DETALHE WHERE MESA=5").toInt(), 1);
+
+    tela.TeclaNumerica("C");
+    tela.TeclaNumerica("0");
+    EXPECT_FALSE(tela.TocaProduto(produto("PIZZA CALABRESA")));
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM TBCOMANDA_DETALHE WHERE MESA=5").toInt(), 1);
+
+    tela.ChkMeiaPizza = true;
+    ASSERT_TRUE(tela.TocaProduto(produto("PIZZA PORTUGUESA")));
+    EXPECT_FALSE(tela.ChkMeiaPizza);
+    QSqlQuery q =
+        ExecutaSql(b(), "SELECT QTDE, VALOR, MEIAPIZZA, IDPIZZA FROM TBCOMANDA_DETALHE WHERE MESA=5 ORDER "
+                        "BY ID");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(2).toString(), "SIM");
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 69.90);
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(q.value(3).toInt(), 0);
 }
 
 } // namespace

@@ -11,6 +11,12 @@
 //   recusa   [mensagem=SALDO_INSUFICIENTE] (plus the options above)
 //   pix      like aprova, with a QR code shown while the customer pays (espera=MS)
 //   lixo     the response is garbage bytes
+//   any step may first ask the checkout's operator:
+//            [menu=A_VISTA,PARCELADO_LOJA] [titulo=FORMA_DE_PAGAMENTO] [selecionada=0]
+//            [campo=QUANTIDADE_DE_PARCELAS] [minimo=1] [maximo=2] [tipocampo=1]
+//            [mascara=...] [inicial=...] [oculto]
+//            (an option with DEBITO makes a debit, with LOJ installments by the merchant;
+//            the field named ...PARCELAS gives the installments; cancelled: refused)
 //   # comment lines and empty lines are skipped
 
 #include <QMap>

@@ -10,10 +10,13 @@
 // for the cancellation itself); like a
 // real client, a new card while one is still pending undoes the pending one first.
 // While the customer pays a "pix" step, the QR code's text is in the response folder's
-// IntPos.qrc.
+// IntPos.qrc. A step's menu and field questions go to the checkout's operator as
+// IntPos.prg in the response folder; the answer comes back as IntPos.rsp in the request
+// folder.
 
 #include "Roteiro.h"
 #include "platform/tef/ArquivoTEF.h"
+#include "platform/tef/ComponenteTEF.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,6 +32,7 @@
 #include <unistd.h>
 
 using tef::ArquivoTEF;
+namespace pergunta = tef::pergunta;
 
 namespace {
 
@@ -154,6 +158,16 @@ private:
         }
         Status(requisicao, passo.Opcao("id") == QLatin1String("statuserrado"));
 
+        m_parcelasPerguntadas = 0;
+        m_opcaoEscolhida.clear();
+        if (!Pergunta(requisicao, passo)) {
+            PassoRoteiro cancelado = passo;
+            cancelado.Acao = "recusa";
+            cancelado.Opcoes["mensagem"] = "OPERACAO CANCELADA";
+            Escreve(Resp, "IntPos.001", Resposta(comando, requisicao, cancelado));
+            return;
+        }
+
         if (passo.Acao == QLatin1String("pix")) {
             Escreve(Resp, "IntPos.qrc",
                     QStringLiteral("00020101021226860014br.gov.bcb.pix2564pix.exemplo.com.br/qr/v2/%1"
@@ -180,6 +194,80 @@ private:
             QThread::msleep(600);
         }
         Escreve(Resp, "IntPos.001", texto);
+    }
+
+    // The step's menu ("menu=OPCAO,OPCAO") and then its field ("campo=TITULO", with
+    // "minimo", "maximo", "tipocampo", "mascara", "inicial", "oculto"), each answered by the
+    // operator at the checkout. false when the operator cancelled or nobody answered.
+    bool Pergunta(const ArquivoTEF& requisicao, const PassoRoteiro& passo) {
+        int numero = 0;
+        if (passo.Tem("menu")) {
+            ArquivoTEF p = NovaPergunta("MENU", requisicao, ++numero, passo.Opcao("titulo"));
+            const QStringList opcoes = passo.Opcao("menu").split(',');
+            for (int i = 0; i < opcoes.size(); ++i)
+                p.Define(pergunta::Opcao, i + 1, opcoes[i]);
+            p.Define(pergunta::Selecionada, passo.Opcao("selecionada", "0"));
+            QString resposta;
+            if (!Pergunta(p, resposta))
+                return false;
+            m_opcaoEscolhida = opcoes.value(resposta.toInt());
+            Registra("opção escolhida: " + m_opcaoEscolhida);
+        }
+        if (passo.Tem("campo")) {
+            const QString titulo = passo.Opcao("campo");
+            ArquivoTEF p = NovaPergunta("CAMPO", requisicao, ++numero, titulo);
+            p.Define(pergunta::Minimo, passo.Opcao("minimo", "0"));
+            p.Define(pergunta::Maximo, passo.Opcao("maximo", "0"));
+            p.Define(pergunta::Tipo, passo.Opcao("tipocampo", "1"));
+            p.Define(pergunta::Mascara, passo.Opcao("mascara"));
+            p.Define(pergunta::Inicial, passo.Opcao("inicial"));
+            p.Define(pergunta::Oculto, passo.Tem("oculto") ? "1" : "0");
+            QString resposta;
+            if (!Pergunta(p, resposta))
+                return false;
+            Registra("campo " + titulo + ": " + (passo.Tem("oculto") ? QStringLiteral("***") : resposta));
+            if (titulo.contains("PARCELAS", Qt::CaseInsensitive))
+                m_parcelasPerguntadas = resposta.toInt();
+        }
+        return true;
+    }
+
+    ArquivoTEF NovaPergunta(const QString& tipo, const ArquivoTEF& requisicao, int numero,
+                            const QString& titulo) {
+        ArquivoTEF p;
+        p.Define(0, tipo);
+        p.Define(1, requisicao.Valor(1));
+        p.Define(pergunta::Numero, QString::number(numero));
+        p.Define(pergunta::Titulo, titulo);
+        return p;
+    }
+
+    bool Pergunta(const ArquivoTEF& p, QString& resposta) {
+        QFile::remove(QDir(Req).filePath("IntPos.rsp"));
+        Escreve(Resp, "IntPos.prg", p.Texto());
+        // The operator takes the time needed; an installation that is gone ends the wait.
+        for (int i = 0; i < 10 * 600 && QFileInfo::exists(Req); ++i) {
+            QThread::msleep(100);
+            const QString caminho = Localiza(Req, "IntPos.rsp");
+            QFile f(caminho);
+            if (caminho.isEmpty() || !f.open(QIODevice::ReadOnly))
+                continue;
+            const ArquivoTEF r = ArquivoTEF::Le(f.readAll());
+            f.close();
+            if (!r.Completo())
+                continue;
+            QFile::remove(caminho);
+            if (r.Valor(1) != p.Valor(1) || r.Valor(pergunta::Numero) != p.Valor(pergunta::Numero))
+                continue;
+            resposta = r.Valor(pergunta::Resposta);
+            const bool respondida = r.Valor(9).trimmed() == QLatin1String("0");
+            Registra(respondida ? QStringLiteral("pergunta respondida")
+                                : QStringLiteral("pergunta cancelada"));
+            return respondida;
+        }
+        QFile::remove(QDir(Resp).filePath("IntPos.prg"));
+        Registra("pergunta sem resposta");
+        return false;
     }
 
     QByteArray Resposta(const QString& comando, const ArquivoTEF& requisicao, const PassoRoteiro& passo) {
@@ -217,10 +305,13 @@ private:
         const QString rede =
             passo.Opcao("rede", requisicao.Valor(10).isEmpty() ? "REDECARD" : requisicao.Valor(10));
         const QString bandeira = passo.Opcao("bandeira", pix ? "PIX" : "MASTERCARD");
-        int parcelas = passo.Inteiro("parcelas", requisicao.Valor(18).toInt());
-        int tipo = requisicao.Valor(731).trimmed() == QLatin1String("2") ? 20
-                   : parcelas > 1 ? (requisicao.Valor(732).trimmed() == QLatin1String("3") ? 11 : 12)
-                                  : 10;
+        int parcelas = passo.Inteiro("parcelas", m_parcelasPerguntadas > 0 ? m_parcelasPerguntadas
+                                                                           : requisicao.Valor(18).toInt());
+        const bool debito = requisicao.Valor(731).trimmed() == QLatin1String("2") ||
+                            m_opcaoEscolhida.contains("DEBITO", Qt::CaseInsensitive);
+        const bool lojista = requisicao.Valor(732).trimmed() == QLatin1String("3") ||
+                             m_opcaoEscolhida.contains("LOJ", Qt::CaseInsensitive);
+        int tipo = debito ? 20 : parcelas > 1 ? (lojista ? 11 : 12) : 10;
         tipo = passo.Inteiro("tipo", tipo);
 
         r.Define(9, "0");
@@ -300,6 +391,8 @@ private:
 
     QList<Transacao> m_transacoes;
     int m_nsu = 0;
+    int m_parcelasPerguntadas = 0;
+    QString m_opcaoEscolhida;
 };
 
 // Started detached by the checkout, the simulator inherits its open files, among them the

@@ -15,6 +15,7 @@ void RegistraTelas() {
     PDV_USA_TELA(F3DavView);
     PDV_USA_TELA(OperacoesView);
     PDV_USA_TELA(StatusOperacionalView);
+    PDV_USA_TELA(ListaVendasView);
     PDV_USA_TELA(ExtratoView);
     PDV_USA_TELA(ConfiguracoesView);
     PDV_USA_TELA(SelecionaCertificadoView);
@@ -26,6 +27,8 @@ void RegistraTelas() {
     PDV_USA_TELA(ParcelamentoView);
     PDV_USA_TELA(InfoCartaoView);
     PDV_USA_TELA(ExibeMensagemView);
+    PDV_USA_TELA(MenuTEFView);
+    PDV_USA_TELA(ObtemCampoView);
     PDV_USA_TELA(FechaEfetuaPagamentoView);
     PDV_USA_TELA(IniciaMovimentoView);
     PDV_USA_TELA(MovimentoAbertoView);
@@ -35,6 +38,8 @@ void RegistraTelas() {
     PDV_USA_TELA(FuncoesView);
     PDV_USA_TELA(MapaMesasView);
     PDV_USA_TELA(AdicionaItemView);
+    PDV_USA_TELA(TouchView);
+    PDV_USA_TELA(AdiantamentoView);
     PDV_USA_TELA(ConsMesaView);
     PDV_USA_TELA(OperadorView);
     PDV_USA_TELA(TransfereView);

@@ -156,7 +156,8 @@ QWidget* ConfiguracoesView::AbaNfce() {
     form->addRow(Marca("VIAS", "Emite 2 vias quando estiver em Contingência"));
     form->addRow(Marca("VALIDARXML", "Validar XML antes de Enviar"));
     auto* comandos = new QHBoxLayout;
-    comandos->addWidget(Indisponivel("Obter dados do certificado digital A1 e testar Status de Serviço"));
+    comandos->addWidget(Botao("Obter dados do certificado digital A1 e testar Status de Serviço",
+                              [this] { m_tela.TestarStatusServico(); }));
     comandos->addWidget(Indisponivel("Verificar Todas NFC-e(s) Pend."));
     comandos->addWidget(Indisponivel("Reprocessa Chaves"));
     comandos->addWidget(Indisponivel("Reprocessar Versão"));

@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,8 +24,17 @@ PDV_REGISTRA_TELA(TFrmAdicionaItem, AdicionaItemView)
 AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
     : JanelaMesa(tela, tela.Caption, pai), m_tela(tela) {
     resize(1000, 700);
-    auto* layout = new QVBoxLayout(this);
+    auto* raiz = new QVBoxLayout(this);
+    auto* abas = new QTabWidget(this);
+    raiz->addWidget(abas, 1);
+    auto* consumo = new QWidget(this);
+    abas->addTab(consumo, "Consumo da Mesa");
+    auto* layout = new QVBoxLayout(consumo);
+    layout->setContentsMargins(4, 4, 4, 4);
     auto* campos = new QGridLayout;
+    if (const QScreen* tela = screen())
+        resize(std::min(1000, tela->availableGeometry().width()),
+               std::min(700, tela->availableGeometry().height()));
     auto campo = [this](const QString& nome) {
         auto* e = new QLineEdit(this);
         e->setObjectName(nome);
@@ -39,6 +51,7 @@ AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
     m_total->setReadOnly(true);
     m_comanda = campo("EditComanda");
     m_garcom = new QComboBox(this);
+    m_garcom->setObjectName("ComboGarcom");
     m_garcom->setMinimumHeight(36);
     campos->addWidget(new QLabel("Código"), 0, 0);
     campos->addWidget(m_codigo, 1, 0);
@@ -55,11 +68,13 @@ AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
     campos->addWidget(new QLabel("Comanda"), 2, 2);
     campos->addWidget(m_comanda, 3, 2);
     auto* adiciona = Botao("Adicionar Item", this);
+    adiciona->setObjectName("botaoAdicionar");
     campos->addWidget(adiciona, 3, 3, 1, 2);
     campos->setColumnStretch(1, 3);
     layout->addLayout(campos);
 
     m_grade = new QTableView(this);
+    m_grade->setObjectName("GradeItens");
     m_grade->setModel(&m_tela.Linhas);
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -72,6 +87,7 @@ AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
     auto* adicionais = new QVBoxLayout;
     adicionais->addWidget(new QLabel("Adicionais (toque para incluir)", this));
     m_oferecidos = new QListWidget(this);
+    m_oferecidos->setObjectName("ListaAdicionais");
     m_oferecidos->setStyleSheet("QListWidget::item { min-height: 36px; }");
     adicionais->addWidget(m_oferecidos);
     adicionais->addWidget(new QLabel("Ingredientes adicionados / retirados do item", this));
@@ -82,9 +98,56 @@ AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
     layout->addLayout(meio, 1);
     connect(m_oferecidos, &QListWidget::itemClicked, this,
             [this] { m_tela.EscolheAdicional(m_oferecidos->currentRow()); });
+    m_detalhes = new QWidget(this);
+    auto* detalhes = new QHBoxLayout(m_detalhes);
+    detalhes->setContentsMargins(0, 0, 0, 0);
+    detalhes->addWidget(new QLabel("Detalhes do Item", m_detalhes));
+    m_memo = new QPlainTextEdit(m_detalhes);
+    m_memo->setObjectName("MemoDetalhes");
+    m_memo->setMaximumHeight(70);
+    detalhes->addWidget(m_memo, 1);
+    auto* adicionaDetalhe = Botao("Adicionar", m_detalhes);
+    detalhes->addWidget(adicionaDetalhe);
+    layout->addWidget(m_detalhes);
+    connect(adicionaDetalhe, &QPushButton::clicked, this, [this] {
+        m_tela.MemoDetalhes = m_memo->toPlainText();
+        m_tela.AdicionarDetalhes();
+    });
+    auto* rodape = new QHBoxLayout;
     m_consumo = new QLabel(this);
+    m_consumo->setObjectName("labelConsumo");
     m_consumo->setStyleSheet("font-size: 16pt; font-weight: bold;");
-    layout->addWidget(m_consumo);
+    rodape->addWidget(m_consumo, 1);
+    m_antecipado = new QLabel(this);
+    m_antecipado->setObjectName("labelAntecipado");
+    m_antecipado->setStyleSheet("font-size: 14pt;");
+    rodape->addWidget(m_antecipado);
+    layout->addLayout(rodape);
+
+    auto* comandas = new QWidget(this);
+    abas->addTab(comandas, "Comandas da Mesa");
+    auto* lc = new QHBoxLayout(comandas);
+    m_comandas = new QListWidget(comandas);
+    m_comandas->setMaximumWidth(160);
+    m_comandas->setStyleSheet("QListWidget::item { min-height: 36px; }");
+    lc->addWidget(m_comandas);
+    auto* direita = new QVBoxLayout;
+    m_gradeComanda = new QTableView(comandas);
+    m_gradeComanda->setModel(&m_tela.LinhasComanda);
+    m_gradeComanda->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    direita->addWidget(m_gradeComanda, 1);
+    m_consumoComanda = new QLabel(comandas);
+    m_consumoComanda->setStyleSheet("font-size: 14pt; font-weight: bold;");
+    direita->addWidget(m_consumoComanda);
+    lc->addLayout(direita, 1);
+    connect(abas, &QTabWidget::currentChanged, this, [this](int aba) {
+        if (aba == 1)
+            m_tela.CarregaComandas();
+    });
+    connect(m_comandas, &QListWidget::currentRowChanged, this, [this](int linha) {
+        if (linha >= 0 && m_comandas->count() == m_tela.Comandas.size())
+            m_tela.EscolheComanda(linha);
+    });
 
     auto* botoes = new QHBoxLayout;
     const QList<QPair<QString, int>> funcoes{
@@ -99,7 +162,7 @@ AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
         });
         botoes->addWidget(b);
     }
-    layout->addLayout(botoes);
+    raiz->addLayout(botoes);
 
     connect(m_codigo, &QLineEdit::returnPressed, this, [this] {
         Copia();
@@ -126,8 +189,11 @@ AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
             [this](const QModelIndex& i) { m_tela.AlternaSelecao(i.row()); });
     connect(m_grade, &QTableView::clicked, this, [this](const QModelIndex& i) {
         m_tela.CarregaAdicionais(i.row());
-        if (m_tela.Linhas.headerData(i.column(), Qt::Horizontal).toString() == "GARCON")
+        const QString coluna = m_tela.Linhas.headerData(i.column(), Qt::Horizontal).toString();
+        if (coluna == "GARCON")
             m_tela.EscolheGarcom(i.row());
+        else if (coluna == "MEIAPIZZA")
+            m_tela.PerguntaMeiaPizza(i.row());
     });
     m_entrada = {m_codigo, m_quantidade, m_valor,      m_comanda,   m_garcom,
                  adiciona, m_grade,      m_oferecidos, m_escolhidos};
@@ -135,6 +201,8 @@ AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
 }
 
 void AdicionaItemView::Copia() {
+    if (m_tela.PainelDetalhes)
+        m_tela.MemoDetalhes = m_memo->toPlainText();
     m_tela.editCodigo = m_codigo->text();
     m_tela.EditQuantidade = m_quantidade->text();
     m_tela.EditValor = m_valor->text();
@@ -160,6 +228,17 @@ void AdicionaItemView::Atualiza() {
     }
     m_garcom->setVisible(!m_tela.Touch);
     m_consumo->setText(m_tela.labelConsumo);
+    m_antecipado->setText(m_tela.labelAntecipado);
+    m_detalhes->setVisible(m_tela.PainelDetalhes);
+    if (m_tela.PainelDetalhes && m_memo->toPlainText() != m_tela.MemoDetalhes && !m_memo->hasFocus())
+        m_memo->setPlainText(m_tela.MemoDetalhes);
+    if (m_comandas->count() != m_tela.Comandas.size()) {
+        const QSignalBlocker bloqueio(m_comandas);
+        m_comandas->clear();
+        for (int c : m_tela.Comandas)
+            m_comandas->addItem(c == 0 ? QString("Sem comanda") : "Comanda " + QString::number(c));
+    }
+    m_consumoComanda->setText(m_tela.labelConsumoComanda);
     m_oferecidos->clear();
     for (const auto& a : m_tela.AdicionaisOferecidos)
         m_oferecidos->addItem(a.descricao + "   " + FormatFloat("#,##0.00", a.valor));
@@ -168,8 +247,13 @@ void AdicionaItemView::Atualiza() {
         m_escolhidos->addItem(a.tipo + " " + a.descricao + "   " + FormatFloat("#,##0.00", a.valor));
     for (QWidget* w : m_entrada)
         w->setEnabled(!m_tela.Bloqueada);
-    if (QWidget* foco = findChild<QWidget*>(m_tela.Foco()))
-        foco->setFocus();
+    // the focus moves when the screen asks for another control, not at every change
+    // (leaving the quantity for the price must not bring it back)
+    if (m_tela.Foco() != m_foco) {
+        m_foco = m_tela.Foco();
+        if (QWidget* foco = findChild<QWidget*>(m_foco))
+            foco->setFocus();
+    }
 }
 
 bool AdicionaItemView::eventFilter(QObject* objeto, QEvent* evento) {

@@ -6,6 +6,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
+class QWidget;
 class QTableView;
 class TFrmAdicionaItem;
 
@@ -26,7 +28,12 @@ private:
     QLineEdit *m_codigo, *m_descricao, *m_quantidade, *m_valor, *m_total, *m_comanda;
     QComboBox* m_garcom;
     QTableView* m_grade;
-    QLabel* m_consumo;
+    QLabel *m_consumo, *m_antecipado, *m_consumoComanda;
+    QWidget* m_detalhes;
+    QPlainTextEdit* m_memo;
+    QListWidget* m_comandas;
+    QTableView* m_gradeComanda;
     QListWidget *m_oferecidos, *m_escolhidos;
     QList<QWidget*> m_entrada;
+    QString m_foco;
 };

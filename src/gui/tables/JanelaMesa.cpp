@@ -7,6 +7,7 @@
 
 JanelaMesa::JanelaMesa(Tela& tela, const QString& titulo, QWidget* pai) : QDialog(pai), m_tela(tela) {
     setWindowTitle(titulo);
+    setObjectName(tela.metaObject()->className());
     connect(&tela, &Tela::Alterada, this, [this] { Atualiza(); });
 }
 

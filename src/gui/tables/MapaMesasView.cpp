@@ -115,6 +115,7 @@ MapaMesasView::MapaMesasView(TFrmMesas& tela, QWidget* pai)
     layout->addWidget(m_mensagem);
     auto* rolagem = new QScrollArea(this);
     m_painel = new PainelMesas(tela, rolagem);
+    m_painel->setObjectName("PainelMesas");
     rolagem->setWidget(m_painel);
     rolagem->setWidgetResizable(true);
     layout->addWidget(rolagem, 1);

@@ -60,6 +60,28 @@ bool LeArquivo(const QString& caminho, QByteArray& bytes) {
     return false;
 }
 
+// The whole file under a temporary name, on the disk, then renamed (the reader never sees
+// half of it).
+bool GravaERenomeia(const QString& temporario, const QString& definitivo, const QByteArray& texto,
+                    QString& erro) {
+    for (int i = 0; i < Tentativas; ++i) {
+        QFile f(temporario);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(texto) == texto.size() &&
+            f.flush() && ::fsync(f.handle()) == 0) {
+            f.close();
+            if (::rename(QFile::encodeName(temporario).constData(),
+                         QFile::encodeName(definitivo).constData()) == 0)
+                return true;
+            erro = QString::fromLocal8Bit(strerror(errno));
+        } else {
+            erro = f.errorString();
+        }
+        QThread::msleep(IntervaloTentativa);
+    }
+    QFile::remove(temporario);
+    return false;
+}
+
 QString Reais(qlonglong centavos) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(centavos / 100.0, 'f', 2);
 }
@@ -194,24 +216,10 @@ bool ComponenteTEF::EnviaRequisicao(const ArquivoTEF& requisicao) {
 
     const QByteArray texto = requisicao.Texto();
     Registra(QStringLiteral("ENVIA %1\n").arg(Config.ArquivoRequisicao) + QString::fromLatin1(texto));
-    const QString temporario = QDir(pasta).filePath(Config.ArquivoTemporario);
     const QString definitivo = QDir(pasta).filePath(Config.ArquivoRequisicao);
     QString erro;
-    for (int i = 0; i < Tentativas; ++i) {
-        QFile f(temporario);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(texto) == texto.size() &&
-            f.flush() && ::fsync(f.handle()) == 0) {
-            f.close();
-            if (::rename(QFile::encodeName(temporario).constData(),
-                         QFile::encodeName(definitivo).constData()) == 0)
-                return true;
-            erro = QString::fromLocal8Bit(strerror(errno));
-        } else {
-            erro = f.errorString();
-        }
-        QThread::msleep(IntervaloTentativa);
-    }
-    QFile::remove(temporario);
+    if (GravaERenomeia(QDir(pasta).filePath(Config.ArquivoTemporario), definitivo, texto, erro))
+        return true;
     return Falha(
         QStringLiteral("Não foi possível gravar a requisição do TEF em %1: %2").arg(definitivo, erro));
 }
@@ -251,7 +259,81 @@ ComponenteTEF::Espera ComponenteTEF::AguardaStatus(qlonglong id, bool podeInterr
     return alheio ? Espera::Inconsistente : Espera::SemResposta;
 }
 
-ComponenteTEF::Espera ComponenteTEF::AguardaResposta(ArquivoTEF& resposta) {
+void ComponenteTEF::AtendePergunta(qlonglong id) {
+    if (Config.ArquivoPergunta.isEmpty())
+        return;
+    const QString caminho = Localiza(Config.PastaResposta, Config.ArquivoPergunta);
+    QByteArray bytes;
+    if (caminho.isEmpty() || !LeArquivo(caminho, bytes))
+        return;
+    const ArquivoTEF pergunta = ArquivoTEF::Le(bytes);
+    if (!pergunta.Completo())
+        return; // still being written
+    Apaga(Config.PastaResposta, Config.ArquivoPergunta);
+    Registra(QStringLiteral("RECEBE %1\n").arg(Config.ArquivoPergunta) + QString::fromLatin1(bytes));
+    qlonglong eco = 0;
+    if (!pergunta.Inteiro(1, 0, eco) || eco != id)
+        return; // a question left from another request: nobody waits for its answer
+
+    const QString tipo = pergunta.Valor(0).trimmed().toUpper();
+    bool cancelado = true;
+    QString resposta;
+    if (OnBloqueiaMouseTeclado)
+        OnBloqueiaMouseTeclado(false);
+    if (tipo == QLatin1String("MENU")) {
+        QStringList opcoes;
+        for (int i = 1; pergunta.Tem(pergunta::Opcao, i); ++i)
+            opcoes << pergunta.Valor(pergunta::Opcao, i);
+        qlonglong selecionada = 0;
+        pergunta.Inteiro(pergunta::Selecionada, 0, selecionada);
+        int item = int(selecionada);
+        if (!opcoes.isEmpty() && OnExibeMenu)
+            OnExibeMenu(pergunta.Valor(pergunta::Titulo), opcoes, item, cancelado);
+        if (!cancelado && (item < 0 || item >= opcoes.size()))
+            cancelado = true;
+        resposta = QString::number(item);
+    } else if (tipo == QLatin1String("CAMPO")) {
+        DefinicaoCampo campo;
+        qlonglong n = 0;
+        campo.Titulo = pergunta.Valor(pergunta::Titulo);
+        if (pergunta.Inteiro(pergunta::Minimo, 0, n))
+            campo.TamanhoMinimo = int(n);
+        if (pergunta.Inteiro(pergunta::Maximo, 0, n))
+            campo.TamanhoMaximo = int(n);
+        if (pergunta.Inteiro(pergunta::Tipo, 0, n))
+            campo.Tipo = int(n);
+        campo.MascaraDeCaptura = pergunta.Valor(pergunta::Mascara);
+        campo.ValorInicial = pergunta.Valor(pergunta::Inicial);
+        campo.OcultarDadosDigitados = pergunta.Valor(pergunta::Oculto).trimmed() == QLatin1String("1");
+        resposta = campo.ValorInicial;
+        bool validado = false;
+        if (OnObtemCampo)
+            OnObtemCampo(campo, resposta, validado, cancelado);
+    }
+    if (OnBloqueiaMouseTeclado)
+        OnBloqueiaMouseTeclado(true);
+
+    ArquivoTEF r;
+    r.Define(0, tipo);
+    r.Define(1, QString::number(id));
+    r.Define(pergunta::Numero, pergunta.Valor(pergunta::Numero));
+    r.Define(9, cancelado ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!cancelado)
+        r.Define(pergunta::Resposta, resposta);
+    // Hidden answers (passwords, card data) stay out of the log.
+    const bool oculto = pergunta.Valor(pergunta::Oculto).trimmed() == QLatin1String("1");
+    Registra(QStringLiteral("ENVIA %1 (%2)")
+                 .arg(Config.ArquivoRespostaPergunta, cancelado ? QStringLiteral("cancelada")
+                                                      : oculto  ? QStringLiteral("resposta oculta")
+                                                                : resposta));
+    QString erro;
+    if (!GravaERenomeia(QDir(Config.PastaRequisicao).filePath(Config.ArquivoRespostaPergunta + ".tmp"),
+                        QDir(Config.PastaRequisicao).filePath(Config.ArquivoRespostaPergunta), r.Texto(),
+                        erro))
+        Mensagem(QStringLiteral("Não foi possível responder ao TEF: %1").arg(erro));
+}
+
+ComponenteTEF::Espera ComponenteTEF::AguardaResposta(ArquivoTEF& resposta, qlonglong id) {
     QElapsedTimer total, incompleta;
     total.start();
     QByteArray anterior;
@@ -273,6 +355,7 @@ ComponenteTEF::Espera ComponenteTEF::AguardaResposta(ArquivoTEF& resposta) {
                              ? QString::fromUtf8(dados).trimmed()
                              : QString());
         }
+        AtendePergunta(id);
         const QString caminho = Localiza(Config.PastaResposta, Config.ArquivoResposta);
         QByteArray bytes;
         if (!caminho.isEmpty() && LeArquivo(caminho, bytes)) {
@@ -332,6 +415,10 @@ QString ComponenteTEF::Valida(const ArquivoTEF& requisicao, const ArquivoTEF& re
 void ComponenteTEF::ApagaArquivosResposta() {
     Apaga(Config.PastaResposta, Config.ArquivoResposta);
     Apaga(Config.PastaResposta, Config.ArquivoStatus);
+    if (!Config.ArquivoPergunta.isEmpty()) {
+        Apaga(Config.PastaResposta, Config.ArquivoPergunta);
+        Apaga(Config.PastaRequisicao, Config.ArquivoRespostaPergunta);
+    }
 }
 
 // ---------------------------------------------------------------- Commands
@@ -462,7 +549,7 @@ bool ComponenteTEF::Transacao(const QString& comando, qlonglong centavos, const 
     if (OnBloqueiaMouseTeclado)
         OnBloqueiaMouseTeclado(true);
     ArquivoTEF arquivo;
-    const Espera espera = AguardaResposta(arquivo);
+    const Espera espera = AguardaResposta(arquivo, id);
     if (OnBloqueiaMouseTeclado)
         OnBloqueiaMouseTeclado(false);
     if (OnRestauraFocoAplicacao)
@@ -545,7 +632,7 @@ bool ComponenteTEF::Estorna(const RespostaTEF& original) {
         return Falha(NaoResponde);
     }
     ArquivoTEF arquivo;
-    const Espera e = AguardaResposta(arquivo);
+    const Espera e = AguardaResposta(arquivo, id);
     ApagaArquivosResposta();
     if (e != Espera::Ok)
         return Falha(e == Espera::SemResposta ? QString::fromUtf8(NaoResponde)

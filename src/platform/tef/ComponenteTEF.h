@@ -12,6 +12,14 @@
 // journal (DiarioTEF) first; RecuperaTransacoes, at start, finishes whatever a crash
 // left: a sale whose document was issued gets its card confirmed, any other is undone.
 //
+// While the customer pays, a client may ask the checkout's operator to choose an option
+// or type a field instead of using its own screens: it writes the question as
+// ArquivoPergunta in the response folder (fields below, 000-000 "MENU" or "CAMPO" and
+// 001-000 the request's identification) and waits for ArquivoRespostaPergunta in the
+// request folder, both written then renamed. The component asks through OnExibeMenu /
+// OnObtemCampo and answers with 009-000 = 0 and the answer in 130-000, or 009-000 = 1
+// when the operator cancelled.
+//
 // Everything runs on the calling thread: the waits process pending events and call
 // OnAguardaResp, so the screen stays responsive. Failures are told through OnExibeMsg
 // and the call answers false; nothing throws.
@@ -38,6 +46,32 @@ enum class OperacaoMensagem {
 enum class OperacaoECF { AbreVinculado, FechaVinculado, SubTotaliza, FechaCupom, CancelaCupom, PagamentoECF };
 enum class InformacaoECF { SubTotal, EstadoECF, TotalAPagar };
 
+// Fields of a question file.
+namespace pergunta {
+constexpr int Numero = 100;      // order of the question within the request
+constexpr int Titulo = 101;      //
+constexpr int Opcao = 110;       // 110-001..n: the menu's options
+constexpr int Selecionada = 111; // option shown selected (0 first)
+constexpr int Minimo = 120;      // field: minimum and maximum length
+constexpr int Maximo = 121;      //
+constexpr int Tipo = 122;    // 0 read-only, 1 numeric, 2 upper-case letters, 3 letters or digits, other text
+constexpr int Mascara = 123; // '@' takes a typed character, the rest is shown as it is
+constexpr int Inicial = 124; //
+constexpr int Oculto = 125;  // 1: typed characters are not shown
+constexpr int Resposta = 130;
+} // namespace pergunta
+
+// A field the client asks the operator to type.
+struct DefinicaoCampo {
+    QString Titulo;
+    int TamanhoMinimo = 0;
+    int TamanhoMaximo = 0; // 0: no limit
+    int Tipo = -1;
+    QString MascaraDeCaptura;
+    QString ValorInicial;
+    bool OcultarDadosDigitados = false;
+};
+
 struct ConfiguracaoTEF {
     QString PastaRequisicao;
     QString PastaResposta;
@@ -48,6 +82,10 @@ struct ConfiguracaoTEF {
     // The QR code a client shows while the customer pays (PIX, wallets): its text, in the
     // response folder, for as long as it is to be shown. Empty: not looked for.
     QString ArquivoQRCode = QStringLiteral("IntPos.qrc");
+    // A question of the client for the operator (response folder) and its answer
+    // (request folder). Empty ArquivoPergunta: not looked for.
+    QString ArquivoPergunta = QStringLiteral("IntPos.prg");
+    QString ArquivoRespostaPergunta = QStringLiteral("IntPos.rsp");
     QString ArquivoDiario; // the journal; empty keeps it in memory only
     QString ArqLog;        // every file exchanged, when set
     int EsperaStatusMs = 7000;
@@ -93,6 +131,15 @@ public:
     // via 1: customer, 2: merchant; false when it could not be printed.
     std::function<bool(int via, const QStringList& linhas)> OnComandaECFImprimeVia;
     std::function<void(bool bloqueia)> OnBloqueiaMouseTeclado;
+    // The client's option menu: itemSelecionado comes with the option shown selected and
+    // goes back with the one chosen (0 first); cancelado when the operator gave up.
+    std::function<void(const QString& titulo, const QStringList& opcoes, int& itemSelecionado,
+                       bool& cancelado)>
+        OnExibeMenu;
+    // The client's field prompt: resposta comes with the initial value and goes back with
+    // the answer; validado when the handler checked it, cancelado when given up.
+    std::function<void(const DefinicaoCampo& definicao, QString& resposta, bool& validado, bool& cancelado)>
+        OnObtemCampo;
     std::function<void()> OnRestauraFocoAplicacao;
     std::function<void(const QString& dados)> OnQRCode;
     std::function<void()> OnDepoisConfirmarTransacoes;
@@ -140,7 +187,8 @@ private:
     ArquivoTEF NovaRequisicao(const QString& comando, qlonglong id) const;
     bool EnviaRequisicao(const ArquivoTEF& requisicao);
     Espera AguardaStatus(qlonglong id, bool podeInterromper);
-    Espera AguardaResposta(ArquivoTEF& resposta);
+    Espera AguardaResposta(ArquivoTEF& resposta, qlonglong id);
+    void AtendePergunta(qlonglong id);
     QString Valida(const ArquivoTEF& requisicao, const ArquivoTEF& resposta) const;
     bool Finaliza(const QString& comando, const RespostaTEF& resposta); // CNF or NCN
     bool Estorna(const RespostaTEF& resposta);                          // CNC

@@ -1,0 +1,247 @@
+#include "checkout/VendaComum.h" // first: see there
+
+#include "fiscal/CancelaVenda.h"
+
+#include "Util/Biblioteca.h"
+#include "app/Contexto.h"
+#include "checkout/TFCaixa.h"
+#include "config/TFDataModule.h"
+#include "config/TFDataModuleConexao.h"
+#include "fiscal/EmissorFiscal.h"
+#include "fiscal/ExtratoSAT.h"
+#include "persistence/TSessaoUsuario.h"
+#include "persistence/Transacao.h"
+#include "platform/sat/SAT.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+Q_DECLARE_LOGGING_CATEGORY(logFiscal)
+
+namespace {
+
+void Executa(QSqlQuery& q) {
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+QString Aplicacao() {
+    EmissorFiscal& emissor = GetEmissorFiscal();
+    if (emissor.Configuracao().APLICACAO.isEmpty())
+        emissor.ConfiguraSAT();
+    return emissor.Configuracao().APLICACAO;
+}
+
+void AvisoNaoInstalado(const QString& funcao) {
+    MensagemAviso(funcao + QStringLiteral(" não está instalado nesta versão."),
+                  QStringLiteral("Aviso do sistema"));
+}
+
+QString Erro(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+// The current sale: SAT sends nothing and leaves the stored row as it is.
+void CancelaVendaAtual(TFCaixa& caixa) {
+    if (!Pergunta(QStringLiteral("Deseja cancelar a venda atual?")))
+        return;
+    if (!GetEmissorFiscal().Configuracao().EhCFe()) {
+        AvisoNaoInstalado(QStringLiteral("O cancelamento da NFC-e em andamento"));
+        return;
+    }
+    GetSessao().StatusCaixa = scAberto;
+    caixa.TelaPadrao();
+}
+
+void CancelaDocumentoAnterior(TFCaixa& caixa) {
+    if (!Pergunta(QStringLiteral("Deseja cancelar o cupom anterior?")))
+        return;
+    if (!GetEmissorFiscal().Configuracao().EhCFe()) {
+        AvisoNaoInstalado(QStringLiteral("O cancelamento da NFC-e"));
+        return;
+    }
+    std::optional<CancelamentoVenda::Documento> documento;
+    try {
+        documento = CancelamentoVenda::UltimoDocumentoDoMovimento(GetSessao().Movimento->Id);
+    } catch (const std::exception& e) {
+        MensagemAviso(Erro(e), QStringLiteral("Aviso do sistema"), true);
+        return;
+    }
+    if (!documento) {
+        MensagemAviso(QStringLiteral("Não existe cupom emitido neste movimento para cancelar."),
+                      QStringLiteral("Aviso do sistema"));
+        return;
+    }
+    if (documento->statusNota == 1) {
+        MensagemAviso(QStringLiteral("O cupom anterior (Nº %1) já está cancelado.").arg(documento->cfe),
+                      QStringLiteral("Aviso do sistema"));
+        return;
+    }
+    CancelamentoVenda::CancelaCFe(documento->id);
+    GetSessao().StatusCaixa = scAberto;
+    caixa.TelaPadrao();
+}
+
+} // namespace
+
+void CancelaVenda(TFCaixa& caixa) {
+    TSessaoUsuario& sessao = GetSessao();
+    if (!sessao.Movimento) {
+        MensagemAviso(QStringLiteral("Não existe um movimento aberto."),
+                      QStringLiteral("Informação do Sistema"));
+        return;
+    }
+    Aplicacao();
+    if (sessao.StatusCaixa == scVendaEmAndamento)
+        CancelaVendaAtual(caixa);
+    else if (sessao.StatusCaixa == scAberto)
+        CancelaDocumentoAnterior(caixa);
+}
+
+namespace CancelamentoVenda {
+
+std::optional<Documento> UltimoDocumentoDoMovimento(int idMovimento) {
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    q.prepare(QStringLiteral("SELECT FIRST 1 ID,CFE,STATUS_NOTA,CHAVECFE FROM NFE_CABECALHO "
+                             "WHERE ID_NFCE_MOVIMENTO=:p1 AND STATUS_NOTA IN (1,3) AND CFE>0 "
+                             "ORDER BY CFE DESC,ID DESC"));
+    q.bindValue(QStringLiteral(":p1"), idMovimento);
+    Executa(q);
+    if (!q.next())
+        return std::nullopt;
+    return Documento{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
+                     q.value(3).toString().trimmed()};
+}
+
+bool CancelaCFe(int idVenda) {
+    EmissorFiscal& emissor = GetEmissorFiscal();
+    SAT& sat = FDataModule().ACBrSAT1;
+    try {
+        QSqlDatabase banco = FDataModuleConexao().Conexao();
+        QSqlQuery q(banco);
+        q.prepare(QStringLiteral("SELECT CHAVECFE,STATUS_NOTA FROM NFE_CABECALHO WHERE ID=:p1"));
+        q.bindValue(QStringLiteral(":p1"), idVenda);
+        Executa(q);
+        if (!q.next())
+            throw std::runtime_error(
+                QStringLiteral("A venda %1 não foi encontrada.").arg(idVenda).toStdString());
+        if (q.value(1).toInt() == 1)
+            throw std::runtime_error("Este cupom já está cancelado.");
+        const QString chave = q.value(0).toString().trimmed();
+        const QString arquivo =
+            PastaPrograma() + QStringLiteral("Vendas/AD") + chave + QStringLiteral(".xml");
+        QFile xml(arquivo);
+        if (chave.isEmpty() || !xml.open(QIODevice::ReadOnly))
+            throw std::runtime_error(
+                QStringLiteral("O arquivo do CF-e não foi encontrado: %1").arg(arquivo).toStdString());
+        if (!sat.Inicializado() && !emissor.ConfiguraSAT())
+            return false;
+        sat.CFe.LerXML(xml.readAll());
+        const RespostaSAT& resposta = sat.CancelarUltimaVenda();
+        const QString retorno =
+            QString::number(resposta.codigoDeRetorno) + QStringLiteral(" - ") + resposta.mensagemRetorno;
+        if (resposta.codigoDeRetorno != 7000) {
+            MensagemAviso(retorno, QStringLiteral("Aviso do sistema"));
+            return false;
+        }
+        {
+            Transacao transacao(banco);
+            QSqlQuery u(banco);
+            u.prepare(
+                QStringLiteral("UPDATE NFE_CABECALHO SET STATUS_NOTA=:p1,CHAVECFECANC=:p0 WHERE ID=:p2"));
+            u.bindValue(QStringLiteral(":p1"), 1);
+            u.bindValue(QStringLiteral(":p0"), sat.CFeCanc.infCFe.Id);
+            u.bindValue(QStringLiteral(":p2"), idVenda);
+            Executa(u);
+            u.prepare(QStringLiteral("INSERT INTO CANCELADOS (COO,ENVIADO) VALUES(:p1,:p2)"));
+            u.bindValue(QStringLiteral(":p1"), sat.CFe.ide.nCFe);
+            u.bindValue(QStringLiteral(":p2"), QStringLiteral("N"));
+            Executa(u);
+            transacao.Confirma();
+        }
+        qCInfo(logFiscal) << "CF-e" << sat.CFe.infCFe.Id << "cancelado por" << sat.CFeCanc.infCFe.Id;
+        try {
+            ImprimirExtratoCancelamento(sat.CFe, sat.CFeCanc, emissor.Configuracao().Extrato);
+        } catch (const std::exception& e) {
+            MensagemAviso(QStringLiteral("O CF-e foi cancelado, mas o extrato do cancelamento não foi "
+                                         "impresso:\n\n") +
+                              Erro(e),
+                          QStringLiteral("Aviso do sistema"), true);
+        }
+        MensagemAviso(retorno, QStringLiteral("Aviso do sistema"));
+        return true;
+    } catch (const std::exception& e) {
+        MensagemAviso(Erro(e), QStringLiteral("Aviso do sistema"), true);
+        return false;
+    }
+}
+
+QStringList MarcaProdutosAlterados(int idVenda) {
+    QStringList produtos;
+    {
+        QSqlQuery q(FDataModuleConexao().Conexao());
+        q.prepare(QStringLiteral("SELECT GTIN FROM NFE_DETALHE WHERE ID_NFE_CABECALHO=:p1"));
+        q.bindValue(QStringLiteral(":p1"), idVenda);
+        Executa(q);
+        while (q.next())
+            produtos << q.value(0).toString().trimmed();
+    }
+    QSqlDatabase balcao = FDataModuleConexao().ConexaoBalcao();
+    const QSqlRecord colunasProduto = balcao.record(QStringLiteral("TBPRODUTO"));
+    static const QRegularExpression identificador(QStringLiteral("^[A-Z][A-Z0-9_]{0,30}$"));
+    QStringList colunas;
+    QSqlQuery caixas(balcao);
+    if (!caixas.exec(QStringLiteral("SELECT ID,ENV,NOME FROM TBPDV ORDER BY NOME")))
+        throw std::runtime_error(caixas.lastError().text().toStdString());
+    while (caixas.next()) {
+        const QString nome = caixas.value(2).toString().trimmed();
+        if (nome.size() <= 1)
+            continue;
+        if (!identificador.match(nome).hasMatch() || colunasProduto.indexOf(nome) < 0) {
+            qCWarning(logFiscal) << "Caixa" << nome << "de TBPDV não é uma coluna de TBPRODUTO; não marcado";
+            continue;
+        }
+        colunas << nome;
+    }
+    Transacao transacao(balcao);
+    QSqlQuery u(balcao);
+    for (const QString& coluna : colunas) {
+        u.prepare(QStringLiteral("UPDATE TBPRODUTO SET ") + coluna + QStringLiteral("=:p1 WHERE CODIGO=:p2"));
+        for (const QString& gtin : produtos) {
+            u.bindValue(QStringLiteral(":p1"), QStringLiteral("S"));
+            u.bindValue(QStringLiteral(":p2"), gtin);
+            Executa(u);
+        }
+    }
+    transacao.Confirma();
+    return colunas;
+}
+
+void ExcluiVenda(int idVenda) {
+    QSqlDatabase banco = FDataModuleConexao().Conexao();
+    Transacao transacao(banco);
+    QSqlQuery q(banco);
+    for (const char* tabela :
+         {"NFE_DETALHE_IMPOSTO_ICMS", "NFE_DETALHE_IMPOSTO_IPI", "NFE_DETALHE_IMPOSTO_II",
+          "NFE_DETALHE_IMPOSTO_PIS", "NFE_DETALHE_IMPOSTO_COFINS"}) {
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID_NFE_DETALHE IN (SELECT ID FROM NFE_DETALHE WHERE "
+                                 "ID_NFE_CABECALHO=:p1)")
+                      .arg(QLatin1String(tabela)));
+        q.bindValue(QStringLiteral(":p1"), idVenda);
+        Executa(q);
+    }
+    for (const char* sql : {"DELETE FROM NFE_DETALHE WHERE ID_NFE_CABECALHO=:p1",
+                            "DELETE FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=:p1",
+                            "DELETE FROM NFE_CABECALHO WHERE ID=:p1"}) {
+        q.prepare(QLatin1String(sql));
+        q.bindValue(QStringLiteral(":p1"), idVenda);
+        Executa(q);
+    }
+    transacao.Confirma();
+}
+
+} // namespace CancelamentoVenda

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class TFCaixa;
+
+// The sale screen's cancel command (F9) and the closing step of a sale without value:
+// the sale in progress is abandoned, or, with the screen idle, the previous document of this
+// cash session is cancelled.
+void CancelaVenda(TFCaixa& caixa);
+
+namespace CancelamentoVenda {
+
+// The document the previous-document cancellation takes: this cash session's last issued
+// document (greatest CFE, then ID), cancelled or not; nothing when the session issued none.
+struct Documento {
+    int id = 0;
+    int cfe = 0;
+    int statusNota = 0;
+    QString chaveCFe;
+};
+std::optional<Documento> UltimoDocumentoDoMovimento(int idMovimento);
+
+// Cancels the issued CF-e of the sale with this ID through the SAT: its file
+// Vendas/AD<CHAVECFE>.xml, the device's cancellation, the row cancelled and queued in
+// CANCELADOS in one transaction, then the cancellation receipt. Shows the device's answer or
+// the failure; true when cancelled.
+bool CancelaCFe(int idVenda);
+
+// Tells every checkout that the products of this sale changed: "S" in the checkout's own column
+// of TBPRODUTO for each product of the sale, for each checkout of TBPDV whose name is a column
+// of TBPRODUTO (any other name is left out of the statement), in one back-office transaction.
+// Gives the columns marked. Throws with the reason, nothing marked.
+QStringList MarcaProdutosAlterados(int idVenda);
+
+// Deletes the sale with its items, their tax rows and its payments, in one transaction.
+void ExcluiVenda(int idVenda);
+
+} // namespace CancelamentoVenda

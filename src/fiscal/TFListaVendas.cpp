@@ -1,0 +1,747 @@
+#include "checkout/VendaComum.h" // first: see there
+
+#include "fiscal/TFListaVendas.h"
+
+#include "Util/Biblioteca.h"
+#include "Util/Interacao.h"
+#include "Util/Relogio.h"
+#include "app/Contexto.h"
+#include "checkout/TFCaixa.h"
+#include "checkout/TFSenhaDiaria.h"
+#include "config/ConsultaSql.h"
+#include "config/TFDataModule.h"
+#include "config/TFDataModuleConexao.h"
+#include "config/TParametrosSistema.h"
+#include "fiscal/CancelaVenda.h"
+#include "fiscal/EmissorFiscal.h"
+#include "fiscal/ExtratoSAT.h"
+#include "fiscal/VendaFiscal.h"
+#include "fiscal/VendasPendentes.h"
+#include "payment/TermoCompromisso.h"
+#include "persistence/TSessaoUsuario.h"
+#include "platform/sat/CFe.h"
+#include "platform/sat/CFeCanc.h"
+#include "reports/GradeDados.h"
+#include "reports/TQvFast.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+
+#include "platform/relatorio/Visualizacao.h"
+
+Q_DECLARE_LOGGING_CATEGORY(logFiscal)
+
+namespace {
+
+const char* const AvisoSistema = "Aviso do sistema";
+
+QList<GradePesquisa::Coluna> ColunasVendas() {
+    return {{"CFE", "Nº CF-E", {}},
+            {"NPV", "DAV", {}},
+            {"DATA_HORA_EMISSAO", "DATA", {}},
+            {"ID_CLIENTE", "CODIGO", {}},
+            {"RAZAOSOCIAL", "RAZÃO SOCIAL", {}},
+            {"VALOR", "VALOR", "#,##0.00"}};
+}
+
+QList<GradePesquisa::Coluna> ColunasInutilizadas() {
+    return {{"DATA", "DATA", {}},        {"CODMOTIVO", "CÓDIGO", {}}, {"MOTIVO", "MOTIVO", {}},
+            {"NINICIAL", "INICIAL", {}}, {"NFINAL", "FINAL", {}},     {"PROTOCOLO", "PROTOCOLO", {}}};
+}
+
+void Executa(QSqlQuery& q) {
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+void AvisoNaoInstalado(const QString& funcao) {
+    MensagemAviso(funcao + QStringLiteral(" não está instalado nesta versão."), QLatin1String(AvisoSistema));
+}
+
+QByteArray LeArquivo(const QString& caminho) {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("O arquivo não foi encontrado: %1").arg(caminho).toStdString());
+    return arquivo.readAll();
+}
+
+void GravaArquivo(const QString& caminho, const QByteArray& conteudo) {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        arquivo.write(conteudo) != conteudo.size())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
+                                     .arg(caminho, arquivo.errorString())
+                                     .toStdString());
+}
+
+// The receipts shown on screen: the report form in a preview, items on several lines.
+ConfiguracaoExtrato ExtratoNaTela(ConfiguracaoExtrato extrato) {
+    extrato.MostraPreview = true;
+    extrato.ESCPOS = false;
+    extrato.ImprimeEmUmaLinha = false;
+    extrato.Largura = 302;
+    extrato.Topo = 0.51;
+    extrato.Fundo = 0.6;
+    extrato.Esquerda = 0.8;
+    extrato.Direita = 0.8;
+    extrato.Sistema.clear();
+    return extrato;
+}
+
+// "99.999.999/9999-99"; another text as it is.
+QString CnpjFormatado(const QString& cnpj) {
+    const QString d = QString(cnpj).remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
+    if (d.size() != 14)
+        return cnpj;
+    return d.left(2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.right(2);
+}
+
+QString TelefoneEmpresa() {
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    if (q.exec(QStringLiteral("SELECT FIRST 1 FONE FROM EMPRESA_ENDERECO ORDER BY ID")) && q.next())
+        return q.value(0).toString().trimmed();
+    return {};
+}
+
+} // namespace
+
+TFListaVendas::TFListaVendas(TFCaixa* caixa, QObject* pai)
+    : Tela(pai), Vendas(ColunasVendas()), InutilizadasGrade(ColunasInutilizadas()), m_caixa(caixa) {
+    for (int i = 0; i < NumeroEntradas; ++i)
+        m_menu << true;
+}
+
+TFListaVendas::~TFListaVendas() = default;
+
+void TFListaVendas::Abre(TFCaixa& caixa) {
+    TFListaVendas lista(&caixa);
+    lista.FormShow();
+    GetInteracao().AbreTelaModal(lista);
+    lista.FormClose();
+}
+
+QString TFListaVendas::TextoEntrada(Entrada entrada) {
+    static const QStringList textos = {"Reimprimir",
+                                       "Cancelar",
+                                       "Visualizar em Tela",
+                                       "Cancelar todas as vendas em contingência",
+                                       "Cancelar todas as vendas rejeitadas",
+                                       "Reimprimir Nota Promissória",
+                                       "Consultar XML",
+                                       "Reintegrar Cupom",
+                                       "Validar",
+                                       "Exportar XML",
+                                       "Copiar Chave do CF-e"};
+    return textos.value(entrada);
+}
+
+// ---------------------------------------------------------------- showing and filling
+
+void TFListaVendas::FormShow() {
+    TFDataModule& modulo = FDataModule();
+    modulo.ConfirmouOK = false;
+    modulo.EnviaContingencias = false;
+    modulo.idVendax = 0;
+    Confirmou = false;
+    try {
+        Cor = VendaFiscal::CorJanelas();
+    } catch (const std::exception&) {
+        Cor.clear();
+    }
+    DataInicial = DataFinal = GetRelogio().Hoje();
+    Vendas.Limpa();
+    InutilizadasGrade.Limpa();
+    DefineFoco(QStringLiteral("editPesquisa"));
+    Localiza();
+}
+
+void TFListaVendas::FormClose() {
+    if (m_caixa)
+        m_caixa->FocaCodigo();
+    if (!FDataModule().EnviaContingencias || !m_caixa)
+        return;
+    try {
+        VendasPendentes pendentes(*m_caixa);
+        TFCaixa* caixa = m_caixa;
+        pendentes.AbreListaVendas = [caixa] { TFListaVendas::Abre(*caixa); };
+        pendentes.VerificaVendasPendetes();
+    } catch (const std::exception& e) {
+        qCWarning(logFiscal) << "Envio das contingências:" << e.what();
+    }
+}
+
+QString TFListaVendas::ConsultaBase() {
+    return QStringLiteral(
+        "SELECT V.ID,CASE V.CFE WHEN 0 THEN CAST(NULLIF(TRIM(V.CODIGO_NUMERICO),'') AS INTEGER) ELSE V.CFE "
+        "END "
+        "AS CFE,CAST(Coalesce(nullif(V.NUMERO, ''), 0) AS INTEGER) AS NUMERO,V.CHAVECFE, V.CHAVECFECANC, "
+        "V.STATUS_NOTA, CAST(nullif(V.DATA_HORA_EMISSAO,'01/01/1899') AS DATE) AS DATA_HORA_EMISSAO, "
+        "V.ID_CLIENTE, CASE WHEN COALESCE(CAST(V.VALOR_TOTAL AS DOUBLE PRECISION), 0)>0 THEN "
+        "COALESCE(CAST(V.VALOR_TOTAL AS DOUBLE PRECISION), 0) ELSE (SELECT SUM(X.VALOR_TOTAL) AS VALOR_TOTAL "
+        "FROM NFE_DETALHE X WHERE X.ID_NFE_CABECALHO=V.ID) END AS VALOR,CASE WHEN CHAR_LENGTH(C.NOME)>0 THEN "
+        "C.NOME ELSE 'CONSUMIDOR FINAL' END AS RAZAOSOCIAL, V.NPV FROM NFE_CABECALHO V LEFT OUTER JOIN "
+        "CLIENTE C ON C.ID=V.ID_CLIENTE WHERE ");
+}
+
+QString TFListaVendas::Condicao(Filtro filtro, Pesquisa pesquisa, bool comTexto) {
+    const QString ordem = QStringLiteral(" ORDER BY V.DATA_HORA_EMISSAO,V.CFE asc");
+    const QString campo = pesquisa == PesquisaDAV ? QStringLiteral("V.NPV") : QStringLiteral("V.NUMERO");
+    const QString texto = QStringLiteral(" AND ") + campo + QStringLiteral(" LIKE CAST(:p3 AS VARCHAR(120))");
+    switch (filtro) {
+    case Emitidas:
+        return comTexto
+                   ? QStringLiteral("V.STATUS_NOTA=3") + texto +
+                         QStringLiteral(" AND (CONTINGENCIA='NAO' OR CONTINGENCIA IS NULL)") + ordem
+                   : QStringLiteral("V.STATUS_NOTA=3 AND (CONTINGENCIA='NAO' OR CONTINGENCIA IS NULL) AND "
+                                    "V.DATA_HORA_EMISSAO>=:p1 AND V.DATA_HORA_EMISSAO<=:p2") +
+                         ordem;
+    case Canceladas:
+        return comTexto ? QStringLiteral("V.STATUS_NOTA=1") + texto + ordem
+                        : QStringLiteral("V.STATUS_NOTA=1 AND V.DATA_HORA_EMISSAO>=:p1 AND "
+                                         "V.DATA_HORA_EMISSAO<=:p2") +
+                              ordem;
+    case Rejeitados:
+        return QStringLiteral("V.STATUS_NOTA=0") + (comTexto ? texto : QString()) +
+               QStringLiteral(" AND ((CONTINGENCIA='NAO') OR (CONTINGENCIA IS NULL)) ") + ordem;
+    case Contingencia:
+        return QStringLiteral("V.STATUS_NOTA=3") + (comTexto ? texto : QString()) +
+               QStringLiteral(" AND CONTINGENCIA='SIM'") + ordem;
+    case Inutilizadas:
+        break;
+    }
+    return {};
+}
+
+void TFListaVendas::Localiza() {
+    const QString texto = TextoPesquisa.trimmed().toUpper();
+    const bool comTexto = !texto.isEmpty();
+    const QString padrao = QStringLiteral("%") + texto + QStringLiteral("%");
+    // the end date takes in the whole day: the issue time is stored with the date
+    const QDateTime inicio(DataInicial, QTime(0, 0));
+    const QDateTime fim(DataFinal, QTime(23, 59, 59, 999));
+    QSqlQuery q(FDataModuleConexao().Conexao());
+    q.setForwardOnly(true);
+    try {
+        if (m_filtro == Inutilizadas) {
+            GradeInutilizadasVisivel = true;
+            if (comTexto) {
+                q.prepare(QStringLiteral("SELECT * FROM TBINUTILIZADOS WHERE CAST(NINICIAL AS VARCHAR(20)) "
+                                         "LIKE CAST(:p3 AS VARCHAR(120)) "
+                                         "ORDER BY NINICIAL,DATA ASC"));
+                q.bindValue(QStringLiteral(":p3"), padrao);
+            } else {
+                q.prepare(
+                    QStringLiteral("SELECT * FROM TBINUTILIZADOS WHERE DATA>=:p1 AND DATA<=:p2 ORDER BY "
+                                   "NINICIAL,DATA ASC"));
+                q.bindValue(QStringLiteral(":p1"), DataInicial);
+                q.bindValue(QStringLiteral(":p2"), DataFinal);
+            }
+            Executa(q);
+            InutilizadasGrade.CarregaConsulta(q);
+            labelRegistros =
+                QString::number(InutilizadasGrade.rowCount()) + QStringLiteral(" - Registros Localizados...");
+            LinhaSelecionada = InutilizadasGrade.rowCount() > 0 ? 0 : -1;
+            emit Alterada();
+            return;
+        }
+        GradeInutilizadasVisivel = false;
+        const QString condicao = Condicao(m_filtro, m_pesquisa, comTexto);
+        q.prepare(ConsultaBase() + condicao);
+        if (condicao.contains(QLatin1String(":p1"))) {
+            q.bindValue(QStringLiteral(":p1"), inicio);
+            q.bindValue(QStringLiteral(":p2"), fim);
+        }
+        if (comTexto)
+            q.bindValue(QStringLiteral(":p3"), padrao);
+        Executa(q);
+        Vendas.CarregaConsulta(q);
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), QLatin1String(AvisoSistema), true);
+        Vendas.Limpa();
+    }
+    double total = 0;
+    for (int i = 0; i < Vendas.rowCount(); ++i)
+        total += Vendas.Valor(i, QStringLiteral("VALOR")).toDouble();
+    labelRegistros = QString::number(Vendas.rowCount()) + QStringLiteral(" - Registros Localizados...");
+    labelTotal = QStringLiteral("Total:  ") + FormatFloat(QStringLiteral("#,##0.00"), total);
+    LinhaSelecionada = Vendas.rowCount() > 0 ? 0 : -1;
+    emit Alterada();
+}
+
+void TFListaVendas::DefineFiltro(Filtro filtro) {
+    m_filtro = filtro;
+    TransmitirHabilitado = filtro == Contingencia;
+    if (filtro != Rejeitados)
+        TransmitirCaption = QStringLiteral("Transmitir Contingências");
+    Localiza();
+}
+
+void TFListaVendas::DefinePesquisa(Pesquisa pesquisa) {
+    m_pesquisa = pesquisa;
+    DefineFoco(QStringLiteral("editPesquisa"));
+}
+
+// ---------------------------------------------------------------- choosing and keys
+
+QVariant TFListaVendas::Campo(const QString& campo) const {
+    if (m_filtro == Inutilizadas)
+        return InutilizadasGrade.Valor(LinhaSelecionada, campo);
+    return Vendas.Valor(LinhaSelecionada, campo);
+}
+
+bool TFListaVendas::TemLinha() const {
+    const GradePesquisa& grade = m_filtro == Inutilizadas ? InutilizadasGrade : Vendas;
+    return LinhaSelecionada >= 0 && LinhaSelecionada < grade.rowCount();
+}
+
+void TFListaVendas::Confirma() {
+    if (!TemLinha())
+        return;
+    TFDataModule& modulo = FDataModule();
+    modulo.ConfirmouOK = true;
+    modulo.idVendax = Campo(QStringLiteral("ID")).toInt();
+    Confirmou = true;
+    Fecha(mrOk);
+}
+
+void TFListaVendas::DuploClique() {
+    if (m_filtro != Rejeitados && m_filtro != Contingencia)
+        return;
+    if (Vendas.rowCount() == 0)
+        return;
+    if (m_filtro == Rejeitados) {
+        Confirma();
+        return;
+    }
+    MensagemAviso(QStringLiteral("Não existem registros selecionados."),
+                  QStringLiteral("Informação do Sistema"));
+    DefineFoco(QStringLiteral("editPesquisa"));
+}
+
+bool TFListaVendas::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
+    switch (tecla) {
+    case Qt::Key_F2:
+        Localiza();
+        return true;
+    case Qt::Key_Escape:
+        Cancela();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFListaVendas::TeclaNoControle(const QString& controle, int tecla) {
+    const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    if (controle == QLatin1String("editPesquisa") &&
+        (enter || tecla == Qt::Key_Up || tecla == Qt::Key_Down)) {
+        DefineFoco(QStringLiteral("Grade"));
+        return true;
+    }
+    if (controle == QLatin1String("Grade") && enter) {
+        DefineFoco(QStringLiteral("editPesquisa"));
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- the popup menu
+
+QString TFListaVendas::Aplicacao() const {
+    EmissorFiscal& emissor = GetEmissorFiscal();
+    if (emissor.Configuracao().APLICACAO.isEmpty())
+        emissor.ConfiguraSAT();
+    return emissor.Configuracao().APLICACAO;
+}
+
+// An MF-e checkout stores its documents as CF-e: it takes the CF-e branches.
+bool TFListaVendas::EhCFe() const {
+    const QString aplicacao = Aplicacao();
+    return aplicacao == QLatin1String("SAT") || aplicacao == QLatin1String("MFE");
+}
+
+QList<bool> TFListaVendas::MenuVisivel() {
+    m_menu[CancelarTodasContingencia] = m_menu[CancelarTodasRejeitadas] = false;
+    if (m_filtro == Inutilizadas)
+        return m_menu;
+    const bool emitidas = m_filtro == Emitidas;
+    const bool documento = emitidas || m_filtro == Canceladas;
+    for (Entrada e : {Reimprimir, VisualizarEmTela, ReimprimirNotaPromissoria, ExportarXML})
+        m_menu[e] = documento;
+    for (Entrada e : {Cancelar, Validar, ReintegrarCupom, ConsultarXML})
+        m_menu[e] = emitidas;
+    m_menu[CancelarTodasRejeitadas] = m_filtro == Rejeitados;
+    m_menu[CancelarTodasContingencia] = m_filtro == Contingencia;
+    m_menu[CopiarChave] = true;
+    if (Aplicacao() != QLatin1String("NFCE"))
+        m_menu[Validar] = false;
+    return m_menu;
+}
+
+void TFListaVendas::ExecutaEntrada(Entrada entrada) {
+    switch (entrada) {
+    case Reimprimir:
+        Imprime(false, false);
+        break;
+    case Cancelar:
+        CancelarSelecionada();
+        break;
+    case VisualizarEmTela:
+        Imprime(true, false);
+        break;
+    case CancelarTodasContingencia:
+    case CancelarTodasRejeitadas:
+        CancelarTodas();
+        break;
+    case ReimprimirNotaPromissoria:
+        Imprime(false, true);
+        break;
+    case ConsultarXML:
+        ConsultarXMLSefaz();
+        break;
+    case ReintegrarCupom:
+        Reintegrar();
+        break;
+    case Validar:
+        ValidarNFCe();
+        break;
+    case ExportarXML:
+        ExportaXMLVendas();
+        break;
+    case CopiarChave:
+        CopiaChave();
+        break;
+    case NumeroEntradas:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- showing and reprinting
+
+void TFListaVendas::Imprime(bool naTela, bool soPromissoria) {
+    if (!TemLinha() || m_filtro == Inutilizadas)
+        return;
+    if (!EhCFe()) {
+        AvisoNaoInstalado(QStringLiteral("A reimpressão do DANFE NFC-e pela lista de vendas"));
+        return;
+    }
+    EmissorFiscal& emissor = GetEmissorFiscal();
+    if (!naTela)
+        emissor.ConfiguraSAT();
+    const ConfiguracaoExtrato extrato =
+        naTela ? ExtratoNaTela(emissor.Configuracao().Extrato) : emissor.Configuracao().Extrato;
+    const QString pasta = PastaPrograma() + QStringLiteral("Vendas/");
+    int numero = 0;
+    try {
+        CFe cfe;
+        cfe.LerXML(LeArquivo(pasta + QStringLiteral("AD") +
+                             Campo(QStringLiteral("CHAVECFE")).toString().trimmed() +
+                             QStringLiteral(".xml")));
+        numero = cfe.ide.nCFe;
+        if (!soPromissoria) {
+            if (m_filtro == Canceladas) {
+                CFeCanc cancelamento;
+                cancelamento.LerXML(LeArquivo(pasta + QStringLiteral("Cancelamento/ADC") +
+                                              Campo(QStringLiteral("CHAVECFECANC")).toString().trimmed() +
+                                              QStringLiteral(".xml")));
+                ImprimirExtratoCancelamento(cfe, cancelamento, extrato);
+            } else {
+                ImprimirExtrato(cfe, extrato);
+            }
+        }
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), QLatin1String(AvisoSistema), true);
+        return;
+    }
+    ImprimeTermoCompromisso(numero);
+}
+
+// ---------------------------------------------------------------- cancelling and voiding
+
+void TFListaVendas::CancelarSelecionada() {
+    if (!TemLinha() || m_filtro != Emitidas)
+        return;
+    if (!EhCFe()) {
+        AvisoNaoInstalado(QStringLiteral("O cancelamento da NFC-e (evento junto à SEFAZ)"));
+        return;
+    }
+    CancelamentoVenda::CancelaCFe(Campo(QStringLiteral("ID")).toInt());
+    Localiza();
+}
+
+void TFListaVendas::CancelarTodas() {
+    if (Vendas.rowCount() == 0)
+        return;
+    AvisoNaoInstalado(QStringLiteral("O envio de inutilizações à SEFAZ"));
+}
+
+void TFListaVendas::InutilizarCFe() {
+    const std::optional<QString> resposta =
+        GetInteracao().PedeTexto(QStringLiteral("Inutilização "),
+                                 QStringLiteral("Informe o número a ser inutilizado"), QString(), false);
+    if (!resposta)
+        return;
+    const QString texto = resposta->trimmed();
+    bool numero = false;
+    const qlonglong valor = texto.toLongLong(&numero);
+    if (!numero || valor <= 0 || !QRegularExpression(QStringLiteral("^[0-9]+$")).match(texto).hasMatch()) {
+        MensagemAviso(QStringLiteral("Número da Inutilização inválido: informe apenas os dígitos do número."),
+                      QStringLiteral("Aviso do sistema..."));
+        return;
+    }
+    qlonglong atual = 0;
+    try {
+        QSqlQuery q(FDataModuleConexao().Conexao());
+        if (!q.exec(QStringLiteral("SELECT MAX(NUMERO) AS NUMERO FROM NFE_NUMERO")))
+            throw std::runtime_error(q.lastError().text().toStdString());
+        if (q.next())
+            atual = q.value(0).toLongLong();
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), QLatin1String(AvisoSistema), true);
+        return;
+    }
+    if (atual < valor) {
+        MensagemAviso(
+            QStringLiteral("Número da Inutilização não pode ser maior que o número de cupom atual."),
+            QStringLiteral("Aviso do sistema..."));
+        return;
+    }
+    AvisoNaoInstalado(QStringLiteral("O envio de inutilizações à SEFAZ"));
+    Localiza();
+}
+
+void TFListaVendas::ReimprimirInutilizacao() {
+    if (!TemLinha() || m_filtro != Inutilizadas)
+        return;
+    AvisoNaoInstalado(QStringLiteral("A reimpressão da inutilização"));
+}
+
+// ---------------------------------------------------------------- SEFAZ checks
+
+void TFListaVendas::ConsultarXMLSefaz() {
+    TFSenhaDiaria dialogo;
+    if (GetInteracao().AbreTelaModal(dialogo) != mrOk)
+        return;
+    const QString senha = dialogo.Senha.toUpper();
+    if (senha.isEmpty())
+        return;
+    if (senha != FDataModule().SenhaADM) {
+        MensagemAviso(QStringLiteral("Senha diária informada errada"), QLatin1String(AvisoSistema), true);
+        return;
+    }
+    AvisoNaoInstalado(QStringLiteral("A consulta de XML junto à SEFAZ"));
+}
+
+void TFListaVendas::ValidarNFCe() {
+    if (!TemLinha())
+        return;
+    AvisoNaoInstalado(QStringLiteral("A validação da NFC-e junto à SEFAZ"));
+}
+
+// ---------------------------------------------------------------- smaller actions
+
+void TFListaVendas::Reintegrar() {
+    if (!TemLinha())
+        return;
+    try {
+        QSqlQuery q(FDataModuleConexao().Conexao());
+        q.prepare(QStringLiteral("UPDATE NFE_CABECALHO SET INTEGRA=0 WHERE ID=:p1"));
+        q.bindValue(QStringLiteral(":p1"), Campo(QStringLiteral("ID")).toInt());
+        Executa(q);
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), QLatin1String(AvisoSistema), true);
+        return;
+    }
+    MensagemAviso(QStringLiteral("Venda Enviada ao ADM com sucesso"), QLatin1String(AvisoSistema));
+}
+
+void TFListaVendas::CopiaChave() {
+    if (!TemLinha())
+        return;
+    if (QClipboard* area = QGuiApplication::clipboard())
+        area->setText(Campo(QStringLiteral("CHAVECFE")).toString().trimmed());
+    MensagemAviso(QStringLiteral("Chave copiada para area de transferencia"), QLatin1String(AvisoSistema));
+}
+
+void TFListaVendas::TransmitirContingencias() {
+    if (!TransmitirHabilitado)
+        return;
+    FDataModule().EnviaContingencias = true;
+    Fecha(mrOk);
+}
+
+// ---------------------------------------------------------------- exporting
+
+void TFListaVendas::ExportaXMLVendas() {
+    if (Vendas.rowCount() == 0)
+        return;
+    QStringList chaves;
+    for (int i = 0; i < Vendas.rowCount(); ++i)
+        chaves << Vendas.Valor(i, QStringLiteral("CHAVECFE")).toString().trimmed();
+    ExportaXML(m_filtro == Emitidas ? QStringLiteral("tpNfce") : QStringLiteral("tpNfceCanc"), chaves,
+               m_filtro != Emitidas, false);
+}
+
+void TFListaVendas::ExportarXMLInutilizacao() {
+    if (InutilizadasGrade.rowCount() == 0)
+        return;
+    QStringList chaves;
+    for (int i = 0; i < InutilizadasGrade.rowCount(); ++i)
+        chaves << InutilizadasGrade.Valor(i, QStringLiteral("CHAVE")).toString().trimmed();
+    ExportaXML(QStringLiteral("tpInutilizacao"), chaves, false, true);
+}
+
+// CF-e and MF-e documents are exported from the files the SAT layer writes beside the sales;
+// NFC-e documents and voidings from the XML store.
+void TFListaVendas::ExportaXML(const QString& tipo, const QStringList& chaves, bool soCancelamento,
+                               bool inutilizacao) {
+    const QString pasta = GetInteracao().EscolhePasta(QStringLiteral("Selecione o diretório:"), QString());
+    if (pasta.isEmpty())
+        return;
+    const QString destino = QDir(pasta).absolutePath() + u'/';
+    try {
+        if (!inutilizacao && EhCFe()) {
+            const QString vendas = PastaPrograma() + QStringLiteral("Vendas/");
+            for (int i = 0; i < Vendas.rowCount(); ++i) {
+                const QString chave = Vendas.Valor(i, QStringLiteral("CHAVECFE")).toString().trimmed();
+                const QString canc = Vendas.Valor(i, QStringLiteral("CHAVECFECANC")).toString().trimmed();
+                if (!soCancelamento && !chave.isEmpty() && QFileInfo::exists(vendas + "AD" + chave + ".xml"))
+                    GravaArquivo(destino + "AD" + chave + ".xml", LeArquivo(vendas + "AD" + chave + ".xml"));
+                const QString arquivoCanc = vendas + "Cancelamento/ADC" + canc + ".xml";
+                if (!canc.isEmpty() && QFileInfo::exists(arquivoCanc))
+                    GravaArquivo(destino + "ADC" + canc + ".xml", LeArquivo(arquivoCanc));
+            }
+        } else {
+            QSqlDatabase xml = FDataModuleConexao().ConXML();
+            if (!xml.isOpen() && !xml.open())
+                throw std::runtime_error(xml.lastError().text().toStdString());
+            {
+                QSqlQuery q(xml);
+                q.prepare(
+                    QStringLiteral("SELECT XML,XMLCANC,XMLENC FROM TBXML WHERE CHAVE=:p1 AND TIPO=:p2"));
+                for (const QString& chave : chaves) {
+                    if (chave.isEmpty())
+                        continue;
+                    q.bindValue(QStringLiteral(":p1"), chave);
+                    q.bindValue(QStringLiteral(":p2"), tipo);
+                    Executa(q);
+                    if (!q.next())
+                        continue;
+                    const QByteArray documento = q.value(0).toByteArray();
+                    const QByteArray cancelamento = q.value(1).toByteArray();
+                    if (inutilizacao) {
+                        if (!documento.isEmpty())
+                            GravaArquivo(destino + chave + "-procInu.xml", documento);
+                        continue;
+                    }
+                    if (!soCancelamento && !documento.isEmpty())
+                        GravaArquivo(destino + chave + "-procNfe.xml", documento);
+                    if (!cancelamento.isEmpty())
+                        GravaArquivo(destino + chave + "-ProcEventoNfe.xml", cancelamento);
+                }
+            }
+            xml.close();
+        }
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), QLatin1String(AvisoSistema), true);
+        return;
+    }
+    MensagemAviso(QStringLiteral("XML(s) Exportado(s) com Sucesso..."), QLatin1String(AvisoSistema));
+}
+
+// ---------------------------------------------------------------- the list report
+
+void TFListaVendas::Relatorio() {
+    const bool inutilizadas = m_filtro == Inutilizadas;
+    GradePesquisa& origem = inutilizadas ? InutilizadasGrade : Vendas;
+    if (origem.rowCount() == 0) {
+        MensagemAviso(QStringLiteral("Sem Registros para visualização"), QLatin1String(AvisoSistema));
+        return;
+    }
+    static const QStringList titulos = {
+        "RELATORIO DE VENDAS NO CF-E\r\nDE: ", "RELATORIO DE VENDAS CANCELADAS NO CF-E\r\nDE: ",
+        "RELATORIO DE VENDAS REJEITADAS NO CF-E\r\nDE: ", "RELATORIO DE NUMERAÇÕES INUTILIZADAS\r\nDE: ",
+        "RELATORIO DE VENDAS EM CONTINGENCIA NO CF-E\r\nDE: "};
+    // the rows as the report reads them: every column of the grid, as shown
+    QStandardItemModel linhas;
+    GradeDados grade;
+    grade.modelo = &linhas;
+    QList<QPair<QString, QString>> campos; // field, title
+    if (inutilizadas)
+        campos = {{"DATA", "DATA"},        {"CODMOTIVO", "CÓDIGO"}, {"MOTIVO", "MOTIVO"},
+                  {"NINICIAL", "INICIAL"}, {"NFINAL", "FINAL"},     {"PROTOCOLO", "PROTOCOLO"}};
+    else
+        campos = {{"CFE", "Nº CF-E"},
+                  {"NPV", "DAV"},
+                  {"DATA_HORA_EMISSAO", "DATA"},
+                  {"ID_CLIENTE", "CODIGO"},
+                  {"RAZAOSOCIAL", "RAZÃO SOCIAL"},
+                  {"VALOR", "VALOR"}};
+    linhas.setColumnCount(int(campos.size()));
+    for (const auto& [campo, titulo] : campos)
+        grade.AdicionaColuna(campo, titulo,
+                             campo == QLatin1String("VALOR") ? TipoCampo::Float : TipoCampo::Texto);
+    for (int i = 0; i < origem.rowCount(); ++i) {
+        QList<QStandardItem*> itens;
+        for (int c = 0; c < campos.size(); ++c) {
+            const QVariant valor = origem.Valor(i, campos.at(c).first);
+            auto* item = new QStandardItem;
+            if (campos.at(c).first == QLatin1String("VALOR"))
+                item->setData(valor.toDouble(), Qt::EditRole);
+            else if (valor.typeId() == QMetaType::QDate || valor.typeId() == QMetaType::QDateTime)
+                item->setData(FormatDateTime(QStringLiteral("dd/mm/yyyy"), valor.toDate()), Qt::EditRole);
+            else
+                item->setData(valor.toString(), Qt::EditRole);
+            itens << item;
+        }
+        linhas.appendRow(itens);
+    }
+
+    const QString titulo = titulos.value(m_filtro) +
+                           FormatDateTime(QStringLiteral("dd/mm/yyyy"), DataInicial) +
+                           QStringLiteral(" ATÉ: ") + FormatDateTime(QStringLiteral("dd/mm/yyyy"), DataFinal);
+    TQvFast qv;
+    qv.IniciaRelatorio();
+    qv.AddArquivoFR3(PastaPrograma() +
+                     (inutilizadas ? QStringLiteral("Frinutilizados.fr3") : QStringLiteral("Frvendas.fr3")));
+    qv.SetGrid(&grade);
+    const TParametrosSistema& p = ParametrosSistema();
+    qv.AddVariaveis(QStringLiteral("EMPRESA"), p.RAZAOSOCIAL);
+    qv.AddVariaveis(QStringLiteral("TITULO"), titulo);
+    qv.AddVariaveis(QStringLiteral("DataExtenso"),
+                    FormatDateTime(QStringLiteral("dd \"de \" mmmm \"de \" yyyy"), GetRelogio().Hoje()));
+    qv.AddVariaveis(QStringLiteral("TELEFONE"), TelefoneEmpresa());
+    qv.AddVariaveis(QStringLiteral("CNPJ"), CnpjFormatado(p.CNPJCLIENTE));
+    qv.AddVariaveis(QStringLiteral("ENDERECO"), p.ENDERECO);
+    qv.AddVariaveis(QStringLiteral("MUNICIPIO"), p.CIDADE);
+    const QString logotipo = ColunaConfiguracao(QStringLiteral("LOGOTIPO"));
+    if (!logotipo.isEmpty() && QFileInfo(logotipo).isFile())
+        qv.AddImagens(QStringLiteral("Picture1"), logotipo);
+    const TQvFast::AlinhamentoCodigo e = TQvFast::Esquerda, c = TQvFast::Centro, d = TQvFast::Direita;
+    for (const auto& [campo, rotulo] : campos) {
+        const bool valor = campo == QLatin1String("VALOR");
+        const bool largo = campo == QLatin1String("RAZAOSOCIAL") || campo == QLatin1String("MOTIVO");
+        qv.AddColunas(campo, largo ? 220 : 90, valor ? d : e, c, rotulo);
+    }
+    if (!inutilizadas) {
+        qv.SetTotalizadores(QStringLiteral("VALOR"));
+        qv.SetShowTotalGeral(true);
+    }
+    qv.SetBordas(true);
+    qv.SetBackGroundColor(Qt::white);
+    if (!qv.GerarRelatorio())
+        return;
+    Relatorio::Visualizacao previa(qv.MotorRelatorio()->Prepara());
+    qv.LimpaDados();
+    GetInteracao().AbreTelaModal(previa);
+}
