@@ -32,6 +32,9 @@ namespace {
 
 QAtomicInt ContadorConexoes;
 
+// Runs of a record that met another checkout's writes before it is left for the next run.
+constexpr int TentativasConflito = 30;
+
 // A row read whole, its columns found by name without the driver's record(): that runs a
 // catalogue query for every NUMERIC column on each call, and over a network that cost
 // more than the rows themselves.
@@ -380,10 +383,10 @@ void Integrador::IntegraVendas() {
                 EnviaVenda(venda, estoque);
                 break;
             } catch (const std::exception& erro) {
-                if (ConflitoConcorrente(erro) && tentativa < 10) {
+                if (ConflitoConcorrente(erro) && tentativa < TentativasConflito) {
                     qCInfo(logIntegracao)
                         << "venda" << venda.numero << "em conflito com outro caixa, de novo";
-                    QThread::msleep(20 * tentativa);
+                    QThread::msleep(std::min(20 * tentativa, 200));
                     continue;
                 }
                 // the remaining sales wait for the next run
@@ -1065,8 +1068,8 @@ void Integrador::IntegraCancelamentos() {
                 transacao.Confirma();
                 break;
             } catch (const std::exception& erro) {
-                if (ConflitoConcorrente(erro) && tentativa < 10) {
-                    QThread::msleep(20 * tentativa);
+                if (ConflitoConcorrente(erro) && tentativa < TentativasConflito) {
+                    QThread::msleep(std::min(20 * tentativa, 200));
                     continue;
                 }
                 throw;
