@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(logIntegracao, "pdv.integracao")
@@ -33,12 +32,45 @@ namespace {
 
 QAtomicInt ContadorConexoes;
 
-QString Txt(const QSqlQuery& q, const char* coluna) {
-    return q.value(coluna).toString().trimmed();
+// Runs of a record that met another checkout's writes before it is left for the next run.
+constexpr int TentativasConflito = 30;
+
+// A row read whole, its columns found by name without the driver's record(): that runs a
+// catalogue query for every NUMERIC column on each call, and over a network that cost
+// more than the rows themselves.
+class Registro {
+public:
+    Registro(std::shared_ptr<const QHash<QString, int>> indice, QVariantList valores)
+        : m_indice(std::move(indice)), m_valores(std::move(valores)) {}
+    QVariant value(const QString& coluna) const { return m_valores.value(m_indice->value(coluna, -1)); }
+
+private:
+    std::shared_ptr<const QHash<QString, int>> m_indice;
+    QVariantList m_valores;
+};
+
+QList<Registro> Le(QSqlQuery&& q) {
+    auto indice = std::make_shared<QHash<QString, int>>();
+    const QStringList nomes = BancoFirebird::ColunasDaConsulta(q);
+    for (int i = 0; i < nomes.size(); ++i)
+        indice->insert(nomes[i].toUpper(), i);
+    QList<Registro> linhas;
+    while (q.next()) {
+        QVariantList valores;
+        valores.reserve(nomes.size());
+        for (int i = 0; i < nomes.size(); ++i)
+            valores << q.value(i);
+        linhas.append(Registro(indice, std::move(valores)));
+    }
+    return linhas;
 }
 
-double Num(const QSqlQuery& q, const char* coluna) {
-    return q.value(coluna).toDouble();
+QString Txt(const Registro& r, const char* coluna) {
+    return r.value(coluna).toString().trimmed();
+}
+
+double Num(const Registro& r, const char* coluna) {
+    return r.value(coluna).toDouble();
 }
 
 // Update conflicts and deadlocks between two checkouts writing the same rows: the
@@ -216,8 +248,7 @@ void Integrador::MarcaProdutoOutrosCaixas(const QString& codigo) {
     if (!m_outrosCaixas) {
         QStringList caixas;
         const QStringList colunas = ColunasTabela("TBPRODUTO");
-        QSqlQuery q = ExecutaSql(m_balcao, "SELECT ID,ENV,NOME FROM TBPDV ORDER BY NOME");
-        while (q.next()) {
+        for (const Registro& q : Le(ExecutaSql(m_balcao, "SELECT ID,ENV,NOME FROM TBPDV ORDER BY NOME"))) {
             const QString nome = Txt(q, "NOME").toUpper();
             if (nome == m_cfg.colunaCaixa.toUpper())
                 continue;
@@ -312,7 +343,7 @@ void Integrador::IntegraVendas() {
 
     QList<VendaEnvio> vendas;
     {
-        QSqlQuery q = ExecutaSql(
+        const QList<Registro> linhas = Le(ExecutaSql(
             m_local,
             "SELECT ID,NPV,CHAVECFE,VALOR_TOTAL_PRODUTOS,CODIGO_NUMERICO,DATA_HORA_EMISSAO,CODIGO_MODELO,"
             "COMPRA_CONTRATO,SERIE,COALESCE(TROCO, 0) AS TROCO,COALESCE(VALOR_DESCONTO, 0) AS VALOR_DESCONTO,"
@@ -322,8 +353,8 @@ void Integrador::IntegraVendas() {
             "STATUS_MOVIMENTO='A') ELSE COALESCE(ID_VENDEDOR,0) END AS ID_VENDEDOR FROM NFE_CABECALHO WHERE "
             "((INTEGRA=0) OR (INTEGRA IS NULL)) AND CFE<>0 AND ((CONTINGENCIA<>'SIM') OR (CONTINGENCIA IS "
             "NULL)) "
-            "ORDER BY ID");
-        while (q.next()) {
+            "ORDER BY ID"));
+        for (const Registro& q : linhas) {
             VendaEnvio v;
             v.id = q.value("ID").toInt();
             v.numero = Txt(q, "CODIGO_NUMERICO").toInt();
@@ -352,10 +383,10 @@ void Integrador::IntegraVendas() {
                 EnviaVenda(venda, estoque);
                 break;
             } catch (const std::exception& erro) {
-                if (ConflitoConcorrente(erro) && tentativa < 10) {
+                if (ConflitoConcorrente(erro) && tentativa < TentativasConflito) {
                     qCInfo(logIntegracao)
                         << "venda" << venda.numero << "em conflito com outro caixa, de novo";
-                    QThread::msleep(20 * tentativa);
+                    QThread::msleep(std::min(20 * tentativa, 200));
                     continue;
                 }
                 // the remaining sales wait for the next run
@@ -400,7 +431,7 @@ void Integrador::EnviaVenda(const VendaEnvio& v, EstoqueRetaguarda& estoque) {
 
     ExecutaSql(m_balcao, "DELETE FROM TBTIPOPAGTOCP WHERE COO=:p1 AND SERIE=:p2", {n, s});
     {
-        QSqlQuery p =
+        QSqlQuery pagamentos =
             ExecutaSql(m_local,
                        "SELECT "
                        "F.ID_NFCE_TIPO_PAGAMENTO,T.DESCRICAO,F.VALOR,X.TROCO,F.NUMERO_AUTORIZACAO,F.NSU,F."
@@ -410,12 +441,12 @@ void Integrador::EnviaVenda(const VendaEnvio& v, EstoqueRetaguarda& estoque) {
                        "JOIN NFE_CABECALHO X ON X.ID=F.ID_NFE_CABECALHO WHERE F.ID_NFE_CABECALHO=:p1",
                        {v.id});
         int contagem = 0;
-        while (p.next()) {
+        for (const Registro& p : Le(std::move(pagamentos))) {
             ExecutaSql(m_balcao,
                        "INSERT INTO "
                        "TBTIPOPAGTOCP(IDFORMA,VALOR,COO,DATA,AUTORIZACAO,NSU,REDE,SERIE,BANDEIRA)VALUES(:p1,"
                        ":p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9)",
-                       {p.value(0),
+                       {p.value("ID_NFCE_TIPO_PAGAMENTO"),
                         MapeamentoIntegracao::ValorPagamento(Txt(p, "DESCRICAO"), Num(p, "VALOR"), v.troco),
                         n, v.emissao, Txt(p, "NUMERO_AUTORIZACAO"), Txt(p, "NSU"), Txt(p, "REDE"), s,
                         Txt(p, "BANDEIRA")});
@@ -437,9 +468,8 @@ void Integrador::EnviaVenda(const VendaEnvio& v, EstoqueRetaguarda& estoque) {
                        "VALOR_OUTRAS_DESPESAS FROM NFE_DETALHE WHERE ID_NFE_CABECALHO=:p2 ORDER BY ID",
                        {v.id});
         while (d.next())
-            itens.append({d.value(0).toInt(), Txt(d, "CODIGO_PRODUTO"), Num(d, "QUANTIDADE_COMERCIAL"),
-                          Num(d, "VALOR_UNITARIO_COMERCIAL"), Num(d, "VALOR_TOTAL"),
-                          Num(d, "VALOR_OUTRAS_DESPESAS")});
+            itens.append({d.value(0).toInt(), d.value(1).toString().trimmed(), d.value(2).toDouble(),
+                          d.value(3).toDouble(), d.value(4).toDouble(), d.value(5).toDouble()});
     }
     QList<double> totais;
     for (const Item& i : itens)
@@ -454,12 +484,12 @@ void Integrador::EnviaVenda(const VendaEnvio& v, EstoqueRetaguarda& estoque) {
             m_balcao, "SELECT FIRST 1 TECF,CFOPV,CST,CSTPIS,CUSTO,ALIQUOTA FROM TBPRODUTO WHERE CODIGO=:p1",
             {i.codigo});
         if (p.next()) {
-            tecf = Txt(p, "TECF");
-            cfop = Txt(p, "CFOPV");
-            cst = Txt(p, "CST");
-            cstpis = Txt(p, "CSTPIS");
-            custo = Num(p, "CUSTO");
-            aliquota = Num(p, "ALIQUOTA");
+            tecf = p.value(0).toString().trimmed();
+            cfop = p.value(1).toString().trimmed();
+            cst = p.value(2).toString().trimmed();
+            cstpis = p.value(3).toString().trimmed();
+            custo = p.value(4).toDouble();
+            aliquota = p.value(5).toDouble();
         }
         const double quantidade = TruncaDecimais(3, i.quantidade);
         const double desconto = descontos.value(k);
@@ -534,17 +564,12 @@ static void IntegraMovimentosCaixa(Integrador& integrador, const ConfiguracaoInt
                                    const std::function<void(const QString&)>& ponto) {
     QSqlDatabase local = integrador.Local();
     QSqlDatabase balcao = integrador.Balcao();
-    QList<QSqlRecord> linhas;
-    {
-        QSqlQuery q = ExecutaSql(
-            local,
-            QString("SELECT * FROM %1 WHERE ((INTEGRA=:p1) OR (INTEGRA IS NULL)) ORDER BY ID").arg(m.tabela),
-            {0});
-        while (q.next())
-            linhas << q.record();
-    }
+    QList<Registro> linhas = Le(ExecutaSql(
+        local,
+        QString("SELECT * FROM %1 WHERE ((INTEGRA=:p1) OR (INTEGRA IS NULL)) ORDER BY ID").arg(m.tabela),
+        {0}));
     int contagem = 0;
-    for (const QSqlRecord& r : linhas) {
+    for (const Registro& r : linhas) {
         if (integrador.isInterruptionRequested())
             return;
         int operador = 0;
@@ -599,17 +624,11 @@ void Integrador::IntegraSuprimentos() {
 void Integrador::IntegraContasReceber() {
     if (!m_cfg.contasReceber)
         return;
-    QList<QSqlRecord> linhas;
-    {
-        QSqlQuery q = ExecutaSql(
-            m_local,
-            "SELECT * FROM FIN_LANCAMENTO_RECEBER WHERE ((INTEGRA=:p1) OR (INTEGRA IS NULL)) ORDER BY ID",
-            {0});
-        while (q.next())
-            linhas << q.record();
-    }
+    QList<Registro> linhas = Le(ExecutaSql(
+        m_local,
+        "SELECT * FROM FIN_LANCAMENTO_RECEBER WHERE ((INTEGRA=:p1) OR (INTEGRA IS NULL)) ORDER BY ID", {0}));
     int contagem = 0;
-    for (const QSqlRecord& r : linhas) {
+    for (const Registro& r : linhas) {
         if (isInterruptionRequested())
             return;
         QString doc = r.value("NUMERO_DOCUMENTO").toString().trimmed();
@@ -696,32 +715,18 @@ void Integrador::IntegraProdutos() {
 
     const QDate hoje = GetRelogio().Hoje();
     int ultimo = std::numeric_limits<int>::min();
-    for (int pagina = 0;; ++pagina) {
+    // The pages are read by key, each after the last ID of the one before, so rows still
+    // pending are never skipped. Several pages share one local transaction (each commit is
+    // a synchronous write); their back-office marks follow that commit.
+    const int paginasPorLote = std::max(1, m_cfg.paginasPorLote);
+    int pagina = 0;
+    for (bool fim = false; !fim;) {
         if (isInterruptionRequested())
             return;
-        Informa(
-            QString("Integrando %1 / %2 Produtos. Aguarde!").arg((pagina + 1) * TamanhoPagina).arg(total));
-        QList<QSqlRecord> linhas;
-        {
-            QSqlQuery q = ExecutaSql(
-                m_balcao,
-                QString(
-                    "SELECT FIRST %1 ID, BALANCA, ACAO, UNIDADE, CODIGO, CODLOJA, DESCRICAO, VENDA, ESTOQUE, "
-                    "MINIMO, MAXIMO, CLASSIFICACAO, CSTPIS, CFOPV, CST, PIS, COFINS,  CEST, PROMO, ORIGEM, "
-                    "TECF, "
-                    "ALIQUOTA, IMAGEM")
-                        .arg(TamanhoPagina) +
-                    filtro + " AND ID>:p1 ORDER BY ID",
-                {ultimo});
-            while (q.next())
-                linhas << q.record();
-        }
-        if (linhas.isEmpty())
-            break;
-        ultimo = linhas.last().value("ID").toInt();
-        Ponto("produtos:pagina-lida");
-
         QVariantList importados;
+        QVariantList recusados;
+        const int inicioLote = ultimo;
+        int primeiroDoLote = 0;
         try {
             Transacao transacao(m_local);
             QSqlQuery u(m_local);
@@ -741,80 +746,115 @@ void Integrador::IntegraProdutos() {
                     "MATCHING "
                     "(GTIN)"))
                 throw ErroBanco(u.lastError().text().toStdString());
-            for (const QSqlRecord& r : linhas) {
-                if (r.value("ACAO").toString().trimmed() == "D")
-                    continue;
-                const QString codigo = r.value("CODIGO").toString().trimmed();
-                const QString descricao = r.value("DESCRICAO").toString().trimmed();
-                const QString ncm = r.value("CLASSIFICACAO").toString().trimmed().left(8);
-                const QString cstpis = r.value("CSTPIS").toString().trimmed().left(2);
-                const auto [cfop, cst] = MapeamentoIntegracao::CfopCst(r.value("CFOPV").toString(),
-                                                                       r.value("CST").toString(), regime);
-                const double venda = r.value("VENDA").toDouble();
-                const std::optional<double> aliquotas = ncm.isEmpty() ? std::nullopt : taxa(ncm);
-                const QVariantList valores = {
-                    r.value("ID"),
-                    MapeamentoIntegracao::UnidadeProduto(r.value("UNIDADE").toString()),
-                    codigo.left(14),
-                    r.value("CODLOJA").toString().trimmed().left(8),
-                    descricao.left(150),
-                    descricao.left(30),
-                    venda,
-                    r.value("ESTOQUE").toDouble(),
-                    0.0,
-                    r.value("MINIMO").toDouble(),
-                    r.value("MAXIMO").toDouble(),
-                    "A",
-                    "T",
-                    ncm,
-                    cstpis,
-                    hoje,
-                    cstpis,
-                    MapeamentoIntegracao::AliquotaIcms(r.value("TECF").toString(),
-                                                       r.value("ALIQUOTA").toDouble()),
-                    cfop,
-                    r.value("PIS").toDouble(),
-                    r.value("COFINS").toDouble(),
-                    cst,
-                    "0",
-                    MapeamentoIntegracao::CodigoBalanca(r.value("BALANCA").toString(), codigo),
-                    aliquotas ? venda * *aliquotas / 100 : 0.0,
-                    2,
-                    r.value("CEST").toString().trimmed(),
-                    r.value("UNIDADE").toString().trimmed().left(2),
-                    r.value("PROMO").toString().trimmed(),
-                    r.value("ORIGEM").toString().trimmed().left(1),
-                    r.value("IMAGEM"),
-                };
-                for (int i = 0; i < valores.size(); ++i)
-                    u.bindValue(i, valores[i]);
-                if (!u.exec()) {
-                    // a bad row is remembered and skipped: it stays pending in the back office
-                    ErroIntegracao = "Produto " + codigo + ": " + u.lastError().text();
-                    qCWarning(logIntegracao).noquote() << ErroIntegracao;
-                    continue;
+            for (int noLote = 0; noLote < paginasPorLote; ++noLote, ++pagina) {
+                Informa(QString("Integrando %1 / %2 Produtos. Aguarde!")
+                            .arg(std::min(total, (pagina + 1) * TamanhoPagina))
+                            .arg(total));
+                const QList<Registro> linhas = Le(ExecutaSql(
+                    m_balcao,
+                    QString("SELECT FIRST %1 ID, BALANCA, ACAO, UNIDADE, CODIGO, CODLOJA, DESCRICAO, VENDA, "
+                            "ESTOQUE, MINIMO, MAXIMO, CLASSIFICACAO, CSTPIS, CFOPV, CST, PIS, COFINS,  CEST, "
+                            "PROMO, ORIGEM, TECF, ALIQUOTA, IMAGEM")
+                            .arg(TamanhoPagina) +
+                        filtro + " AND ID>:p1 ORDER BY ID",
+                    {ultimo}));
+                if (linhas.isEmpty()) {
+                    fim = true;
+                    break;
                 }
-                importados << r.value("ID");
+                if (noLote == 0)
+                    primeiroDoLote = linhas.first().value("ID").toInt();
+                ultimo = linhas.last().value("ID").toInt();
+                Ponto("produtos:pagina-lida");
+                for (const Registro& r : linhas) {
+                    if (r.value("ACAO").toString().trimmed() == "D")
+                        continue;
+                    const QString codigo = r.value("CODIGO").toString().trimmed();
+                    const QString descricao = r.value("DESCRICAO").toString().trimmed();
+                    const QString ncm = r.value("CLASSIFICACAO").toString().trimmed().left(8);
+                    const QString cstpis = r.value("CSTPIS").toString().trimmed().left(2);
+                    const auto [cfop, cst] = MapeamentoIntegracao::CfopCst(r.value("CFOPV").toString(),
+                                                                           r.value("CST").toString(), regime);
+                    const double venda = r.value("VENDA").toDouble();
+                    const std::optional<double> aliquotas = ncm.isEmpty() ? std::nullopt : taxa(ncm);
+                    const QVariantList valores = {
+                        r.value("ID"),
+                        MapeamentoIntegracao::UnidadeProduto(r.value("UNIDADE").toString()),
+                        codigo.left(14),
+                        r.value("CODLOJA").toString().trimmed().left(8),
+                        descricao.left(150),
+                        descricao.left(30),
+                        venda,
+                        r.value("ESTOQUE").toDouble(),
+                        0.0,
+                        r.value("MINIMO").toDouble(),
+                        r.value("MAXIMO").toDouble(),
+                        "A",
+                        "T",
+                        ncm,
+                        cstpis,
+                        hoje,
+                        cstpis,
+                        MapeamentoIntegracao::AliquotaIcms(r.value("TECF").toString(),
+                                                           r.value("ALIQUOTA").toDouble()),
+                        cfop,
+                        r.value("PIS").toDouble(),
+                        r.value("COFINS").toDouble(),
+                        cst,
+                        "0",
+                        MapeamentoIntegracao::CodigoBalanca(r.value("BALANCA").toString(), codigo),
+                        aliquotas ? venda * *aliquotas / 100 : 0.0,
+                        2,
+                        r.value("CEST").toString().trimmed(),
+                        r.value("UNIDADE").toString().trimmed().left(2),
+                        r.value("PROMO").toString().trimmed(),
+                        r.value("ORIGEM").toString().trimmed().left(1),
+                        r.value("IMAGEM"),
+                    };
+                    for (int i = 0; i < valores.size(); ++i)
+                        u.bindValue(i, valores[i]);
+                    if (!u.exec()) {
+                        // a bad row is remembered and skipped: it stays pending in the back office
+                        ErroIntegracao = "Produto " + codigo + ": " + u.lastError().text();
+                        qCWarning(logIntegracao).noquote() << ErroIntegracao;
+                        recusados << r.value("ID");
+                        continue;
+                    }
+                    importados << r.value("ID");
+                }
             }
             Ponto("produtos:pagina-gravada");
             transacao.Confirma();
         } catch (const std::exception& erro) {
+            if (ultimo == inicioLote)
+                throw; // nothing could be read: the back office is not answering
+            // the lot is rolled back: its rows stay pending for the next run
             ErroIntegracao = QString::fromUtf8(erro.what());
-            qCWarning(logIntegracao) << "página de produtos desfeita:" << erro.what();
+            qCWarning(logIntegracao) << "lote de produtos desfeito:" << erro.what();
             continue;
         }
+        if (importados.isEmpty() && recusados.isEmpty())
+            continue;
         Ponto("produtos:pagina-confirmada");
 
-        // the back-office marks only after the local commit: a run cut here imports the page again
-        for (int inicio = 0; inicio < importados.size(); inicio += 250) {
-            const QVariantList ids = importados.mid(inicio, 250);
-            QStringList marcas;
-            for (int i = 0; i < ids.size(); ++i)
-                marcas << ":p" + QString::number(i + 2);
-            ExecutaSql(m_balcao,
-                       "UPDATE TBPRODUTO SET " + coluna + "=:p1 WHERE ID IN (" + marcas.join(',') + ")",
-                       QVariantList{"N"} + ids);
+        // the back-office marks only after the local commit: a run cut here imports the lot again.
+        // One statement marks the lot's range of IDs, leaving out the rows that failed.
+        Transacao marcas(m_balcao);
+        QVariantList valores{"N", primeiroDoLote, ultimo};
+        QStringList fora;
+        for (const QVariant& id : recusados.mid(0, 250)) {
+            fora << ":p" + QString::number(valores.size() + 1);
+            valores << id;
         }
+        ExecutaSql(m_balcao,
+                   "UPDATE TBPRODUTO SET " + coluna + "=:p1 WHERE ID>=:p2 AND ID<=:p3 AND " + pendente +
+                       " AND ((REVENDA=1) OR (PRODUCAO=1)) AND ((ACAO IS NULL) OR (ACAO<>'D'))" +
+                       (fora.isEmpty() ? QString() : " AND ID NOT IN (" + fora.join(',') + ")"),
+                   valores);
+        for (int inicio = 250; inicio < recusados.size(); inicio += 250) // more failures than one list holds
+            for (const QVariant& id : recusados.mid(inicio, 250))
+                ExecutaSql(m_balcao, "UPDATE TBPRODUTO SET " + coluna + "=:p1 WHERE ID=:p2", {"S", id});
+        marcas.Confirma();
         Ponto("produtos:pagina-marcada");
     }
 }
@@ -836,15 +876,10 @@ void Integrador::IntegraClientes() {
             ExecutaSql(m_balcao, "UPDATE TBCLIENTES SET " + coluna + "=:p1 WHERE ID=:p2", {"N", id});
         }
     }
-    QList<QSqlRecord> linhas;
-    {
-        QSqlQuery q = ExecutaSql(m_balcao, "SELECT * FROM TBCLIENTES WHERE " + pendente +
-                                               " AND ((ACAO IS NULL) OR (ACAO<>'D')) ORDER BY ID");
-        while (q.next())
-            linhas << q.record();
-    }
+    QList<Registro> linhas = Le(ExecutaSql(m_balcao, "SELECT * FROM TBCLIENTES WHERE " + pendente +
+                                                         " AND ((ACAO IS NULL) OR (ACAO<>'D')) ORDER BY ID"));
     int contagem = 0;
-    for (const QSqlRecord& r : linhas) {
+    for (const Registro& r : linhas) {
         if (isInterruptionRequested())
             return;
         Informa(QString("Integrando %1 Registros de Clientes. Aguarde!").arg(++contagem));
@@ -901,22 +936,16 @@ void Integrador::IntegraClientes() {
 
 void Integrador::IntegraVendedores() {
     const QString coluna = ColunaVerificada("TBVENDEDORES");
-    QList<QSqlRecord> linhas;
-    {
-        QSqlQuery q =
-            ExecutaSql(m_balcao, "SELECT * FROM TBVENDEDORES WHERE " + coluna + "=:p1 ORDER BY ID", {"S"});
-        while (q.next())
-            linhas << q.record();
-    }
-    for (const QSqlRecord& r : linhas) {
+    const QList<Registro> linhas =
+        Le(ExecutaSql(m_balcao, "SELECT * FROM TBVENDEDORES WHERE " + coluna + "=:p1 ORDER BY ID", {"S"}));
+    for (const Registro& r : linhas) {
         if (isInterruptionRequested())
             return;
         QVariantList direitos;
-        QSqlQuery p = ExecutaSql(m_balcao, "SELECT * FROM TBPERMISSOES WHERE IDUSUARIO=:p1 ORDER BY ID DESC",
-                                 {r.value("ID")});
-        const bool temDireitos = p.next();
+        const QList<Registro> permissoes = Le(ExecutaSql(
+            m_balcao, "SELECT * FROM TBPERMISSOES WHERE IDUSUARIO=:p1 ORDER BY ID DESC", {r.value("ID")}));
         const auto direito = [&](const QString& c) {
-            return temDireitos ? SimNao(p.value(c).toString()) : "NAO";
+            return permissoes.isEmpty() ? QString("NAO") : SimNao(permissoes.first().value(c).toString());
         };
         direitos << direito("CK189") << direito("CK190") << direito("CK191");
         for (int i = 1; i <= 11; ++i)
@@ -951,18 +980,13 @@ void Integrador::IntegraFormasPagamento() {
         if (t.next())
             tefPadrao = t.value(0).toString().trimmed();
     }
-    QList<QSqlRecord> linhas;
-    {
-        QSqlQuery q = ExecutaSql(
-            m_balcao,
-            "SELECT ID,DESCRICAO,TPPAGTO,TEF,VINCULADO,TPGP,PARCELA,AUTORIZADORA,INTEGRADORA,IDCARTAO,"
-            "CRECEBER FROM TBFORMAPGTO WHERE " +
-                coluna + " IS DISTINCT FROM :p1 ORDER BY ID",
-            {"N"});
-        while (q.next())
-            linhas << q.record();
-    }
-    for (const QSqlRecord& r : linhas) {
+    QList<Registro> linhas = Le(
+        ExecutaSql(m_balcao,
+                   "SELECT ID,DESCRICAO,TPPAGTO,TEF,VINCULADO,TPGP,PARCELA,AUTORIZADORA,INTEGRADORA,IDCARTAO,"
+                   "CRECEBER FROM TBFORMAPGTO WHERE " +
+                       coluna + " IS DISTINCT FROM :p1 ORDER BY ID",
+                   {"N"}));
+    for (const Registro& r : linhas) {
         if (isInterruptionRequested())
             return;
         const QString receber = r.value("CRECEBER").toString().trimmed();
@@ -1044,8 +1068,8 @@ void Integrador::IntegraCancelamentos() {
                 transacao.Confirma();
                 break;
             } catch (const std::exception& erro) {
-                if (ConflitoConcorrente(erro) && tentativa < 10) {
-                    QThread::msleep(20 * tentativa);
+                if (ConflitoConcorrente(erro) && tentativa < TentativasConflito) {
+                    QThread::msleep(std::min(20 * tentativa, 200));
                     continue;
                 }
                 throw;
@@ -1058,16 +1082,11 @@ void Integrador::IntegraCancelamentos() {
 
 void Integrador::IntegraInutilizacoes() {
     const QString serie = SerieNumero();
-    QList<QSqlRecord> linhas;
-    {
-        QSqlQuery q = ExecutaSql(
-            m_local, "SELECT * FROM TBINUTILIZADOS WHERE ((INTEGRA=:p1) OR (INTEGRA IS NULL)) ORDER BY ID",
-            {"N"});
-        while (q.next())
-            linhas << q.record();
-    }
+    QList<Registro> linhas = Le(ExecutaSql(
+        m_local, "SELECT * FROM TBINUTILIZADOS WHERE ((INTEGRA=:p1) OR (INTEGRA IS NULL)) ORDER BY ID",
+        {"N"}));
     int contagem = 0;
-    for (const QSqlRecord& r : linhas) {
+    for (const Registro& r : linhas) {
         if (isInterruptionRequested())
             return;
         {
@@ -1091,9 +1110,9 @@ void Integrador::IntegraInutilizacoes() {
 void Integrador::IntegraEmpresa() {
     if (EmpresaIntegrada)
         return;
-    QSqlQuery q = ExecutaSql(m_balcao, "SELECT * FROM TBEMPRESA ORDER BY ID");
-    if (q.next()) {
-        const auto t = [&](const char* c) { return Txt(q, c); };
+    const QList<Registro> empresas = Le(ExecutaSql(m_balcao, "SELECT * FROM TBEMPRESA ORDER BY ID"));
+    if (!empresas.isEmpty()) {
+        const auto t = [&](const char* c) { return Txt(empresas.first(), c); };
         Transacao transacao(m_local);
         ExecutaSql(
             m_local,

@@ -28,6 +28,7 @@ struct ConfiguracaoIntegrador {
     bool lancaCaixa = false;    // [CONFIGURA] LANCACAIXA "1"
     bool empresaIntegrada = false;
     QString computador;
+    int paginasPorLote = 10; // product pages of TamanhoPagina per local transaction
 
     static ConfiguracaoIntegrador DoPrograma(bool empresaIntegrada);
 };

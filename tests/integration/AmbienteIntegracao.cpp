@@ -16,6 +16,12 @@ void AmbienteIntegracao::Parametros(const QString& coluna, const QString& lancaC
                 .toUtf8());
 }
 
+ConfiguracaoIntegrador AmbienteIntegracao::Configuracao() {
+    ConfiguracaoIntegrador c = ConfiguracaoIntegrador::DoPrograma(false);
+    c.paginasPorLote = 2;
+    return c;
+}
+
 int AmbienteIntegracao::NovaVenda(QSqlDatabase local, const Venda& v) {
     double total = 0;
     for (const Item& i : v.itens)

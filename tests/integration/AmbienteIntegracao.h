@@ -37,7 +37,9 @@ public:
     // Stores an issued sale (STATUS_NOTA 3, INTEGRA 0) with its items and payments; its ID.
     int NovaVenda(const Venda& venda) { return NovaVenda(ambiente.Local(), venda); }
     int NovaVenda(QSqlDatabase local, const Venda& venda);
-    ConfiguracaoIntegrador Configuracao() const { return ConfiguracaoIntegrador::DoPrograma(false); }
+    // The program's settings, with two product pages per local transaction so that the
+    // tests' 1 200 products take two lots.
+    static ConfiguracaoIntegrador Configuracao();
 
     // A whole run on this thread; the state it leaves for the label.
     QString Roda(const ConfiguracaoIntegrador& configuracao);

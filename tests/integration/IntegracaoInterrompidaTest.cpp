@@ -23,7 +23,7 @@ TEST(IntegracaoInterrompidaFilho, MorreNoPonto) {
     const QString ponto = qEnvironmentVariable("PDV_FILHO_PONTO");
     const int vez = qEnvironmentVariableIntValue("PDV_FILHO_VEZ");
     int visto = 0;
-    Integrador integrador(ConfiguracaoIntegrador::DoPrograma(false));
+    Integrador integrador(AmbienteIntegracao::Configuracao());
     integrador.PontoControle = [&](const QString& p) {
         if (p == ponto && ++visto == vez)
             ::kill(::getpid(), SIGKILL);
@@ -237,6 +237,9 @@ TEST_F(IntegracaoServidor, DoisCaixasIntegramAoMesmoTempo) {
     ASSERT_TRUE(caixa1.wait(180000));
     ASSERT_TRUE(caixa2.wait(180000));
     EXPECT_EQ(estados.join(" | ").toStdString(), "Online com Servidor... | Online com Servidor...");
+    // a sale that kept meeting the other checkout's writes waits for the next countdown
+    for (const ConfiguracaoIntegrador& c : {c1, c2})
+        EXPECT_EQ(integracao->Roda(c), Integrador::EstadoOnline);
 
     integracao->ConfereRetaguarda(ambiente->Local(), balcao, esperado);
     EXPECT_EQ(integracao->Conta(local2, "SELECT COUNT(*) FROM NFE_CABECALHO WHERE INTEGRA=1"), 20);

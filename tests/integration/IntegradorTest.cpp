@@ -181,6 +181,20 @@ TEST_F(IntegradorTeste, ProdutosPendentesEmVariasPaginasChegamTodosNumaSoExecuca
     EXPECT_EQ(q.value(5).toString(), "PRODUTO 7");
 }
 
+TEST_F(IntegradorTeste, ProdutoRecusadoPeloCaixaFicaPendenteEOsOutrosChegam) {
+    integracao.PreparaProdutos(Balcao(), 1200);
+    ambiente.Executa(Local(), "CREATE EXCEPTION PRODUTO_RECUSADO 'produto recusado'");
+    ambiente.Executa(Local(), "CREATE TRIGGER RECUSA_PRODUTO FOR PRODUTO BEFORE INSERT OR UPDATE AS BEGIN "
+                              "IF (NEW.GTIN = '9000000000600') THEN EXCEPTION PRODUTO_RECUSADO; END");
+    EXPECT_EQ(integracao.Roda(), Integrador::EstadoOnline);
+    EXPECT_EQ(Conta(Local(), "SELECT COUNT(*) FROM PRODUTO WHERE GTIN STARTING WITH '9'"), 1199);
+    EXPECT_EQ(
+        ambiente.Valor(Balcao(), "SELECT CAIXA1 FROM TBPRODUTO WHERE CODIGO='9000000000600'").toString(),
+        "S");
+    EXPECT_EQ(Conta(Balcao(), "SELECT COUNT(*) FROM TBPRODUTO WHERE CODIGO STARTING WITH '9' AND CAIXA1='N'"),
+              1199);
+}
+
 TEST_F(IntegradorTeste, ProdutoApagadoSaiDoCaixaSemAfetarAVendaEmAndamento) {
     ASSERT_EQ(Conta(Local(), "SELECT COUNT(*) FROM PRODUTO WHERE ID=13"), 1);
     const int id = integracao.NovaVenda({55, {{"7899912340013", 2, 6}}, {{1, 12}}});
