@@ -300,5 +300,6 @@ QStringList CriaInstalacaoDemo(const QString& pasta, const QString& bibliotecaSa
         GetRelogio().Hoje(), TFDataModule::PrefixoSenhaADM(), TFDataModule::MultiplicadorSenhaADM());
     saida << "Senha diária do administrador (hoje): " + senhaAdm;
     dm.Desconectar();
+    dm.ConexaoBalcao().close(); // the embedded engine keeps the file locked to this process while open
     return saida;
 }
