@@ -3,12 +3,15 @@
 #include "fiscal/CancelaVenda.h"
 
 #include "Util/Biblioteca.h"
+#include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "checkout/TFCaixa.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/ExtratoSAT.h"
+#include "fiscal/SefazNFCe.h"
+#include "fiscal/XMLBanco.h"
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/Transacao.h"
 #include "platform/sat/SAT.h"
@@ -23,6 +26,8 @@
 Q_DECLARE_LOGGING_CATEGORY(logFiscal)
 
 namespace {
+
+const char* const JustificativaCancelamento = "EMISSAO DE NFCE EM DESCONFIRMIDADE COM O PEDIDO DESEJADO";
 
 void Executa(QSqlQuery& q) {
     if (!q.exec())
@@ -60,10 +65,6 @@ void CancelaVendaAtual(TFCaixa& caixa) {
 void CancelaDocumentoAnterior(TFCaixa& caixa) {
     if (!Pergunta(QStringLiteral("Deseja cancelar o cupom anterior?")))
         return;
-    if (!GetEmissorFiscal().Configuracao().EhCFe()) {
-        AvisoNaoInstalado(QStringLiteral("O cancelamento da NFC-e"));
-        return;
-    }
     std::optional<CancelamentoVenda::Documento> documento;
     try {
         documento = CancelamentoVenda::UltimoDocumentoDoMovimento(GetSessao().Movimento->Id);
@@ -81,7 +82,10 @@ void CancelaDocumentoAnterior(TFCaixa& caixa) {
                       QStringLiteral("Aviso do sistema"));
         return;
     }
-    CancelamentoVenda::CancelaCFe(documento->id);
+    if (GetEmissorFiscal().Configuracao().EhCFe())
+        CancelamentoVenda::CancelaCFe(documento->id);
+    else
+        CancelamentoVenda::CancelaNFCe(documento->id);
     GetSessao().StatusCaixa = scAberto;
     caixa.TelaPadrao();
 }
@@ -174,6 +178,91 @@ bool CancelaCFe(int idVenda) {
         }
         MensagemAviso(retorno, QStringLiteral("Aviso do sistema"));
         return true;
+    } catch (const std::exception& e) {
+        MensagemAviso(Erro(e), QStringLiteral("Aviso do sistema"), true);
+        return false;
+    }
+}
+
+bool CancelaNFCe(int idVenda, const QString& mensagemSucesso) {
+    try {
+        QSqlDatabase banco = FDataModuleConexao().Conexao();
+        QSqlQuery q(banco);
+        q.prepare(QStringLiteral(
+            "SELECT CHAVECFE,COMPRA_PEDIDO,CFE,STATUS_NOTA,CONTINGENCIA FROM NFE_CABECALHO WHERE ID=:p1"));
+        q.bindValue(QStringLiteral(":p1"), idVenda);
+        Executa(q);
+        if (!q.next())
+            throw std::runtime_error(
+                QStringLiteral("A venda %1 não foi encontrada.").arg(idVenda).toStdString());
+        const QString chave = q.value(0).toString().trimmed();
+        const QString protocolo = q.value(1).toString().trimmed();
+        const int cfe = q.value(2).toInt();
+        const int status = q.value(3).toInt();
+        if (status == 1)
+            throw std::runtime_error("Esta NFC-e já está cancelada.");
+        if (status != 3 || chave.isEmpty())
+            throw std::runtime_error("Esta venda não tem NFC-e emitida para cancelar.");
+        if (protocolo.isEmpty() || q.value(4).toString().trimmed() == QLatin1String("SIM"))
+            throw std::runtime_error("Esta NFC-e foi emitida em contingência e ainda não foi transmitida "
+                                     "à SEFAZ: transmita-a antes de cancelar.");
+
+        const std::unique_ptr<SefazNFCe::Conexao> sefaz =
+            SefazNFCe::Conecta(GetEmissorFiscal().Configuracao());
+        const Sefaz::RetornoEvento retorno = sefaz->Cliente->Cancela(
+            chave, protocolo, QLatin1String(JustificativaCancelamento), GetRelogio().Agora(), 1);
+        const int cStat = retorno.cStatEvento();
+        const QString xMotivo =
+            retorno.Protocolo.xMotivo.isEmpty() ? retorno.xMotivo() : retorno.Protocolo.xMotivo;
+        const QString resposta = QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
+        if (cStat != 135 && cStat != 155) {
+            qCWarning(logFiscal) << "Cancelamento da NFC-e" << chave << "recusado:" << resposta;
+            MensagemAviso(QStringLiteral("Codigo: ") + QString::number(cStat) + QStringLiteral("\r\n") +
+                              xMotivo,
+                          QStringLiteral("Aviso do sistema"), true);
+            return false;
+        }
+        const QString chaveEvento =
+            retorno.Protocolo.chNFe.isEmpty() ? chave : retorno.Protocolo.chNFe.trimmed();
+        {
+            Transacao transacao(banco);
+            QSqlQuery u(banco);
+            u.prepare(QStringLiteral(
+                "UPDATE NFE_CABECALHO SET STATUS_NOTA=:p1,CHAVECFECANC=:p0,PROTCANC=:p3 WHERE ID=:p2"));
+            u.bindValue(QStringLiteral(":p1"), 1);
+            u.bindValue(QStringLiteral(":p0"), chaveEvento);
+            u.bindValue(QStringLiteral(":p3"), retorno.Protocolo.nProt);
+            u.bindValue(QStringLiteral(":p2"), idVenda);
+            Executa(u);
+            u.prepare(QStringLiteral("INSERT INTO CANCELADOS (COO,ENVIADO) VALUES(:p1,:p2)"));
+            u.bindValue(QStringLiteral(":p1"), cfe);
+            u.bindValue(QStringLiteral(":p2"), QStringLiteral("N"));
+            Executa(u);
+            transacao.Confirma();
+        }
+        qCInfo(logFiscal) << "NFC-e" << chave << "cancelada, protocolo" << retorno.Protocolo.nProt;
+        try {
+            XMLBanco::GravaXMLBanco(XMLBanco::Movimento::TmCancela, chaveEvento, retorno.ProcEventoNFe,
+                                    XMLBanco::Tipo::tpNfceCanc, GetRelogio().Hoje());
+        } catch (const std::exception& e) {
+            MensagemAviso(QStringLiteral("A NFC-e foi cancelada, mas o XML do cancelamento não foi "
+                                         "guardado no banco de XML:\n\n") +
+                              Erro(e),
+                          QStringLiteral("Aviso do sistema"), true);
+        }
+        if (mensagemSucesso.isEmpty())
+            MensagemAviso(resposta, QStringLiteral("Aviso do sistema"));
+        else
+            MensagemAviso(mensagemSucesso, QStringLiteral("Aviso do Sistema..."));
+        return true;
+    } catch (const Sefaz::ErroSefaz& e) {
+        MensagemAviso((e.Comunicacao() ? QStringLiteral("Falha de comunicação com a SEFAZ; a NFC-e não foi "
+                                                        "cancelada:\n\n")
+                                       : QStringLiteral("A SEFAZ não respondeu como esperado; a NFC-e não "
+                                                        "foi cancelada:\n\n")) +
+                          Erro(e),
+                      QStringLiteral("Aviso do sistema"), true);
+        return false;
     } catch (const std::exception& e) {
         MensagemAviso(Erro(e), QStringLiteral("Aviso do sistema"), true);
         return false;

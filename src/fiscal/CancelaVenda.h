@@ -29,6 +29,13 @@ std::optional<Documento> UltimoDocumentoDoMovimento(int idMovimento);
 // the failure; true when cancelled.
 bool CancelaCFe(int idVenda);
 
+// Cancels the issued NFC-e of the sale with this ID at SEFAZ (event 110111 with the note's
+// key and authorisation protocol). On 135/155 the row is cancelled and queued in CANCELADOS in
+// one transaction and the event goes to the XML store; a refusal or a communication failure
+// is shown and nothing is recorded. Shows SEFAZ's answer, or `mensagemSucesso` when given;
+// true when cancelled.
+bool CancelaNFCe(int idVenda, const QString& mensagemSucesso = {});
+
 // Tells every checkout that the products of this sale changed: "S" in the checkout's own column
 // of TBPRODUTO for each product of the sale, for each checkout of TBPDV whose name is a column
 // of TBPRODUTO (any other name is left out of the statement), in one back-office transaction.

@@ -15,6 +15,7 @@
 #include "fiscal/CancelaVenda.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/ExtratoSAT.h"
+#include "fiscal/InutilizacaoNFCe.h"
 #include "fiscal/VendaFiscal.h"
 #include "fiscal/VendasPendentes.h"
 #include "payment/TermoCompromisso.h"
@@ -471,18 +472,93 @@ void TFListaVendas::Imprime(bool naTela, bool soPromissoria) {
 void TFListaVendas::CancelarSelecionada() {
     if (!TemLinha() || m_filtro != Emitidas)
         return;
-    if (!EhCFe()) {
-        AvisoNaoInstalado(QStringLiteral("O cancelamento da NFC-e (evento junto à SEFAZ)"));
-        return;
+    const int id = Campo(QStringLiteral("ID")).toInt();
+    if (EhCFe())
+        CancelamentoVenda::CancelaCFe(id);
+    else if (CancelamentoVenda::CancelaNFCe(id, QStringLiteral("Cancelamento Efetuado com Sucesso"))) {
+        try {
+            CancelamentoVenda::MarcaProdutosAlterados(id);
+        } catch (const std::exception& e) {
+            MensagemAviso(
+                QStringLiteral("A NFC-e foi cancelada, mas os caixas não foram avisados da alteração "
+                               "dos produtos:\n\n") +
+                    QString::fromUtf8(e.what()),
+                QLatin1String(AvisoSistema), true);
+        }
     }
-    CancelamentoVenda::CancelaCFe(Campo(QStringLiteral("ID")).toInt());
     Localiza();
 }
 
 void TFListaVendas::CancelarTodas() {
-    if (Vendas.rowCount() == 0)
+    if (Vendas.rowCount() == 0 || (m_filtro != Contingencia && m_filtro != Rejeitados))
         return;
-    AvisoNaoInstalado(QStringLiteral("O envio de inutilizações à SEFAZ"));
+    const QString pergunta =
+        m_filtro == Contingencia
+            ? QStringLiteral("Tem certeza que deseja CANCELAR todas as vendas em Contingência "
+                             "?\r\n\r\nEsta é uma operação irreverssível")
+            : QStringLiteral("Tem certeza que deseja CANCELAR todas as vendas rejeitadas "
+                             "?\r\n\r\nEsta é uma operação irreverssível");
+    if (!Pergunta(pergunta, false))
+        return;
+    if (EhCFe()) {
+        MensagemAviso(QStringLiteral("O CF-e (SAT) não tem inutilização de numeração."),
+                      QLatin1String(AvisoSistema));
+        return;
+    }
+    int serie = 1;
+    {
+        QSqlQuery q(FDataModuleConexao().Conexao());
+        if (q.exec(QStringLiteral("SELECT SERIE FROM NFE_NUMERO")) && q.next())
+            serie = qMax(1, q.value(0).toString().trimmed().toInt());
+    }
+    const QString justificativa = QStringLiteral("NUMERACAO NAO FOI UTILIZADA");
+    int falhas = 0;
+    for (int linha = 0; linha < Vendas.rowCount(); ++linha) {
+        const int id = Vendas.Valor(linha, QStringLiteral("ID")).toInt();
+        // a sale never issued has no CFE: its number is the one it was given
+        int numero = Vendas.Valor(linha, QStringLiteral("CFE")).toInt();
+        if (numero <= 0)
+            numero = Vendas.Valor(linha, QStringLiteral("NUMERO")).toString().trimmed().toInt();
+        try {
+            if (numero <= 0)
+                throw std::runtime_error(
+                    QStringLiteral("A venda %1 não tem número para inutilizar.").arg(id).toStdString());
+            QSqlQuery q(FDataModuleConexao().Conexao());
+            q.prepare(QStringLiteral("SELECT COUNT(ID) AS TOTAL FROM TBINUTILIZADOS WHERE NINICIAL=:p1"));
+            q.bindValue(QStringLiteral(":p1"), numero);
+            if (!q.exec() || !q.next())
+                throw std::runtime_error(q.lastError().text().toStdString());
+            if (q.value(0).toInt() == 0) {
+                const InutilizacaoNFCe::Resultado r =
+                    InutilizacaoNFCe::InutilizaFaixa(serie, numero, numero, justificativa);
+                if (!r.Registrada) {
+                    ++falhas;
+                    MensagemAviso(QString::number(r.cStat) + QStringLiteral(" - ") + r.xMotivo,
+                                  QLatin1String(AvisoSistema), true);
+                    continue;
+                }
+                if (r.cStat == 102) {
+                    QSqlQuery receber(FDataModuleConexao().ConexaoBalcao());
+                    receber.prepare(QStringLiteral("DELETE FROM TBCONTASRECEBER WHERE COO=:p1"));
+                    receber.bindValue(QStringLiteral(":p1"), numero);
+                    if (!receber.exec())
+                        qCWarning(logFiscal) << "Contas a receber do cupom" << numero
+                                             << "não removidas:" << receber.lastError().text();
+                }
+            }
+            CancelamentoVenda::ExcluiVenda(id);
+        } catch (const std::exception& e) {
+            ++falhas;
+            MensagemAviso(QString::fromUtf8(e.what()), QLatin1String(AvisoSistema), true);
+        }
+    }
+    Localiza();
+    if (falhas == 0)
+        MensagemAviso(QStringLiteral("Numerações inutilizadas com sucesso"), QLatin1String(AvisoSistema));
+    else
+        MensagemAviso(
+            QStringLiteral("%1 venda(s) não foram inutilizadas; elas continuam na lista.").arg(falhas),
+            QLatin1String(AvisoSistema), true);
 }
 
 void TFListaVendas::InutilizarCFe() {
@@ -516,8 +592,90 @@ void TFListaVendas::InutilizarCFe() {
             QStringLiteral("Aviso do sistema..."));
         return;
     }
-    AvisoNaoInstalado(QStringLiteral("O envio de inutilizações à SEFAZ"));
+    if (EhCFe()) {
+        MensagemAviso(QStringLiteral("O CF-e (SAT) não tem inutilização de numeração."),
+                      QStringLiteral("Aviso do sistema..."));
+        return;
+    }
+    InutilizaNumero(int(valor));
     Localiza();
+}
+
+// One number of the NFC-e series voided at SEFAZ; the sale left with that number and no
+// document goes away (by its ID: an issued document may have the same number) and the number
+// is queued in CANCELADOS.
+void TFListaVendas::InutilizaNumero(int numero) {
+    const QString titulo = QStringLiteral("Aviso do sistema...");
+    int serie = 1;
+    QList<int> vendas;
+    try {
+        QSqlDatabase banco = FDataModuleConexao().Conexao();
+        QSqlQuery q(banco);
+        q.prepare(QStringLiteral("SELECT COUNT(ID) AS TOTAL FROM TBINUTILIZADOS WHERE NINICIAL=:p1"));
+        q.bindValue(QStringLiteral(":p1"), numero);
+        if (!q.exec() || !q.next())
+            throw std::runtime_error(q.lastError().text().toStdString());
+        if (q.value(0).toInt() > 0) {
+            MensagemAviso(QStringLiteral("O número %1 já está inutilizado.").arg(numero), titulo);
+            return;
+        }
+        q.prepare(
+            QStringLiteral("SELECT FIRST 1 ID FROM NFE_CABECALHO WHERE CFE=:p1 AND STATUS_NOTA IN (1,3)"));
+        q.bindValue(QStringLiteral(":p1"), numero);
+        if (!q.exec())
+            throw std::runtime_error(q.lastError().text().toStdString());
+        if (q.next()) {
+            MensagemAviso(
+                QStringLiteral("O número %1 pertence a uma NFC-e emitida e não pode ser inutilizado.")
+                    .arg(numero),
+                titulo);
+            return;
+        }
+        if (q.exec(QStringLiteral("SELECT SERIE FROM NFE_NUMERO")) && q.next())
+            serie = qMax(1, q.value(0).toString().trimmed().toInt());
+        q.prepare(QStringLiteral("SELECT ID FROM NFE_CABECALHO WHERE NUMERO=:p1 AND STATUS_NOTA=0 AND "
+                                 "COALESCE(CFE,0) IN (0,:p2)"));
+        q.bindValue(QStringLiteral(":p1"), QString::number(numero).rightJustified(9, u'0'));
+        q.bindValue(QStringLiteral(":p2"), numero);
+        if (!q.exec())
+            throw std::runtime_error(q.lastError().text().toStdString());
+        while (q.next())
+            vendas << q.value(0).toInt();
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), titulo, true);
+        return;
+    }
+    InutilizacaoNFCe::Resultado r;
+    try {
+        r = InutilizacaoNFCe::InutilizaFaixa(serie, numero, numero,
+                                             QStringLiteral("NUMERACAO NAO FOI UTILIZADA"));
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), titulo, true);
+        return;
+    }
+    if (!r.Registrada) {
+        MensagemAviso(QString::number(r.cStat) + QStringLiteral(" - ") + r.xMotivo, titulo, true);
+        return;
+    }
+    try {
+        for (int id : vendas)
+            CancelamentoVenda::ExcluiVenda(id);
+        QSqlQuery q(FDataModuleConexao().Conexao());
+        q.prepare(QStringLiteral("INSERT INTO CANCELADOS (COO,ENVIADO) VALUES(:p1,:p2)"));
+        q.bindValue(QStringLiteral(":p1"), numero);
+        q.bindValue(QStringLiteral(":p2"), QStringLiteral("N"));
+        if (!q.exec())
+            throw std::runtime_error(q.lastError().text().toStdString());
+    } catch (const std::exception& e) {
+        MensagemAviso(QStringLiteral("O número foi inutilizado, mas a venda não foi removida:\n\n") +
+                          QString::fromUtf8(e.what()),
+                      titulo, true);
+        return;
+    }
+    if (r.cStat == 102)
+        MensagemAviso(QStringLiteral("Numerações inutilizadas com sucesso"), QLatin1String(AvisoSistema));
+    else
+        MensagemAviso(QString::number(r.cStat) + QStringLiteral(" - ") + r.xMotivo, titulo, true);
 }
 
 void TFListaVendas::ReimprimirInutilizacao() {

@@ -108,6 +108,7 @@ private:
     void Imprime(bool naTela, bool soPromissoria);
     void CancelarSelecionada();
     void CancelarTodas();
+    void InutilizaNumero(int numero);
     void ConsultarXMLSefaz();
     void Reintegrar();
     void ValidarNFCe();

@@ -1,0 +1,256 @@
+#include "VendasCaixa.h"
+
+#include "InteracaoRoteirizada.h"
+#include "SefazLocal.h"
+#include "config/ArquivoIni.h"
+#include "config/BancoFirebird.h"
+#include "config/TFDataModuleConexao.h"
+#include "fiscal/CancelaVenda.h"
+#include "fiscal/EmissorFiscal.h"
+#include "fiscal/TFListaVendas.h"
+#include "fiscal/XMLBanco.h"
+#include "persistence/TSessaoUsuario.h"
+#include "persistence/TVornORM.h"
+#include "platform/nfe/LeituraNFe.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// The sale screen idle on an open cash session of a store issuing NFC-e through the local SEFAZ.
+class CancelaNFCe : public VendasCaixa {
+protected:
+    void SetUp() override {
+        VendasCaixa::SetUp();
+        sefaz = std::make_unique<SefazLocal>(pastaSefaz.path());
+        QString erro;
+        ASSERT_TRUE(sefaz->Inicia(&erro)) << erro.toStdString();
+        const QString pasta = ambiente.Pasta();
+        QFile pfx(pasta + QStringLiteral("loja.pfx"));
+        ASSERT_TRUE(pfx.open(QIODevice::WriteOnly));
+        pfx.write(sefaz->A1(QStringLiteral("CANTINA BELLA MASSA LTDA"), QStringLiteral("08723218000186"),
+                            "senha-a1"));
+        pfx.close();
+        sefaz->EscreveEnderecos(pasta + QStringLiteral("nfce-webservices.ini"), QStringLiteral("SP"));
+        ArquivoIni param(pasta + QStringLiteral("PARAM.ini"));
+        param.EscreveTexto(QStringLiteral("SEFAZ"), QStringLiteral("ArquivoCA"), sefaz->ArquivoCA());
+        param.EscreveTexto(QStringLiteral("SEFAZ"), QStringLiteral("TempoResposta"), QStringLiteral("1500"));
+        param.Salva();
+        QFile(pasta + QStringLiteral("desabilita.txt")).open(QIODevice::WriteOnly);
+        Configura(QStringLiteral("APLICACAO"), QStringLiteral("NFCE"));
+        Configura(QStringLiteral("CAMINHO"), QStringLiteral("loja.pfx"));
+        Configura(QStringLiteral("SENHA"), QStringLiteral("senha-a1"));
+        Configura(QStringLiteral("USACERTBANCO"), QStringLiteral("NAO"));
+        Configura(QStringLiteral("IDTOKEN"), QStringLiteral("000001"));
+        Configura(QStringLiteral("TOKEN"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        ambiente.Executa(ambiente.Local(), QStringLiteral("UPDATE PRODUTO SET NCM='19059090'"));
+        BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(FDataModuleConexao().LocalBancoXML()),
+                                           FDataModuleConexao().SenhaBanco(),
+                                           {QStringLiteral(":/db/backoffice/xml")});
+        ambiente.relogio.Define(QDateTime::currentDateTime());
+    }
+
+    // An NFC-e authorised in cash session 1; gives the sale's ID.
+    int NotaEmitida(int numero) {
+        auto venda = NovaVenda(QString::number(numero).rightJustified(9, u'0'), 25);
+        venda->IdNfceMovimento = 1;
+        venda->CodigoNumerico = QString::number(numero).rightJustified(8, u'0');
+        venda->ValorTotalProdutos = Currency(25);
+        TNfeDetalheVO& item =
+            AdicionaItem(*venda, QStringLiteral("101"), QStringLiteral("PIZZA GRANDE"), 1, 25);
+        item.EntraTotal = 1;
+        item.CodigoProduto = QStringLiteral("101");
+        item.Id = TVornORM::Inserir(item);
+        AdicionaPagamento(*venda, 1, 25);
+        for (const auto& pagamento : venda->ListaNfeFormaPagamentoVO)
+            pagamento->Id = TVornORM::Inserir(*pagamento);
+        GetEmissorFiscal().ConcluiEncerramentoVenda(*venda, false);
+        EXPECT_TRUE(GetEmissorFiscal().UltimoDocumentoOk)
+            << ambiente.interacao.Mensagens().join(" | ").toStdString();
+        ambiente.Executa(ambiente.Local(),
+                         QStringLiteral("UPDATE NFE_CABECALHO SET ID_NFCE_MOVIMENTO=1 WHERE ID=?"),
+                         {venda->Id});
+        return venda->Id;
+    }
+    QVariant Coluna(const char* coluna, int id) {
+        return Local(QStringLiteral("SELECT %1 FROM NFE_CABECALHO WHERE ID=?").arg(QLatin1String(coluna)),
+                     {id});
+    }
+    int Cancelados() { return Conta(QStringLiteral("SELECT COUNT(*) FROM CANCELADOS")); }
+
+    QTemporaryDir pastaSefaz;
+    std::unique_ptr<SefazLocal> sefaz;
+};
+
+TEST_F(CancelaNFCe, CupomAnteriorCanceladoNaSefazUmaSoVez) {
+    const int id = NotaEmitida(1);
+    const QString chave = Coluna("CHAVECFE", id).toString();
+    ambiente.interacao.respostas = {true};
+
+    CancelaVenda(*caixa);
+
+    ASSERT_EQ(Coluna("STATUS_NOTA", id).toInt(), 1)
+        << ambiente.interacao.Mensagens().join(" | ").toStdString();
+    EXPECT_EQ(sefaz->Canceladas(), QStringList{chave});
+    EXPECT_EQ(Coluna("CHAVECFECANC", id).toString(), chave);
+    const QString protocolo = Coluna("PROTCANC", id).toString();
+    EXPECT_EQ(protocolo.size(), 15);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM CANCELADOS WHERE COO=1 AND ENVIADO='N'")), 1);
+    const QByteArray evento = XMLBanco::LeXMLBanco(chave, XMLBanco::Tipo::tpNfceCanc);
+    EXPECT_EQ(LeituraNFe::LeProcEventoNFe(evento).Protocolo.nProt, protocolo);
+    EXPECT_TRUE(ambiente.interacao.UltimaMensagem().startsWith(QStringLiteral("135 - ")))
+        << ambiente.interacao.UltimaMensagem().toStdString();
+    EXPECT_EQ(GetSessao().StatusCaixa, scAberto);
+
+    // the same document again: refused here, nothing sent or recorded twice
+    ambiente.interacao.respostas = {true};
+    CancelaVenda(*caixa);
+    EXPECT_EQ(Cancelados(), 1);
+    EXPECT_TRUE(ambiente.interacao.UltimaMensagem().contains(QStringLiteral("já está cancelado")))
+        << ambiente.interacao.UltimaMensagem().toStdString();
+}
+
+// SEFAZ refusing the event, SEFAZ out of reach, and an offline note not sent yet: the operator
+// is told why and nothing is recorded.
+TEST_F(CancelaNFCe, RecusaOuFalhaNaoRegistraNada) {
+    const int id = NotaEmitida(1);
+    const QString chave = Coluna("CHAVECFE", id).toString();
+    const QString protocolo = Coluna("COMPRA_PEDIDO", id).toString();
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        QString mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"protocolo divergente",
+         [&] {
+             ambiente.Executa(
+                 ambiente.Local(),
+                 QStringLiteral("UPDATE NFE_CABECALHO SET COMPRA_PEDIDO='135000000000001' WHERE ID=?"), {id});
+         },
+         QStringLiteral("Codigo: 222")},
+        {"sem comunicação",
+         [&] {
+             ambiente.Executa(ambiente.Local(),
+                              QStringLiteral("UPDATE NFE_CABECALHO SET COMPRA_PEDIDO=? WHERE ID=?"),
+                              {protocolo, id});
+             sefaz->Para();
+         },
+         QStringLiteral("Falha de comunicação com a SEFAZ")},
+        {"contingência não transmitida",
+         [&] {
+             ASSERT_TRUE(sefaz->Inicia());
+             ambiente.Executa(ambiente.Local(),
+                              QStringLiteral("UPDATE NFE_CABECALHO SET CONTINGENCIA='SIM' WHERE ID=?"), {id});
+         },
+         QStringLiteral("contingência")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caso.prepara();
+        EXPECT_FALSE(CancelamentoVenda::CancelaNFCe(id));
+        EXPECT_TRUE(ambiente.interacao.UltimaMensagem().contains(caso.mensagem))
+            << ambiente.interacao.UltimaMensagem().toStdString();
+        EXPECT_EQ(Coluna("STATUS_NOTA", id).toInt(), 3);
+        EXPECT_TRUE(Coluna("PROTCANC", id).toString().isEmpty());
+        EXPECT_EQ(Cancelados(), 0);
+        EXPECT_TRUE(XMLBanco::LeXMLBanco(chave, XMLBanco::Tipo::tpNfceCanc).isEmpty());
+    }
+    EXPECT_TRUE(sefaz->Canceladas().isEmpty());
+}
+
+// "Cancelar" of the list on an issued NFC-e: the same event, and every checkout told that the
+// products changed.
+TEST_F(CancelaNFCe, ListaCancelaANotaSelecionada) {
+    const int id = NotaEmitida(1);
+    TFListaVendas lista(caixa.get());
+    lista.FormShow();
+    lista.DefineFiltro(TFListaVendas::Emitidas);
+    ASSERT_EQ(lista.Vendas.rowCount(), 1);
+    lista.LinhaSelecionada = 0;
+
+    lista.ExecutaEntrada(TFListaVendas::Cancelar);
+
+    EXPECT_EQ(Coluna("STATUS_NOTA", id).toInt(), 1)
+        << ambiente.interacao.Mensagens().join(" | ").toStdString();
+    EXPECT_EQ(sefaz->Canceladas().size(), 1);
+    EXPECT_EQ(Cancelados(), 1);
+    EXPECT_TRUE(ambiente.interacao.Mensagens().contains(QStringLiteral("Cancelamento Efetuado com Sucesso")))
+        << ambiente.interacao.Mensagens().join(" | ").toStdString();
+    EXPECT_EQ(lista.Vendas.rowCount(), 0);
+}
+
+// Voiding one number from the list: the sale left with that number and no document goes with
+// its items; an issued document with the same NUMERO stays; the number is voided only once and
+// an issued number is never voided.
+TEST_F(CancelaNFCe, ListaInutilizaUmNumero) {
+    ambiente.Executa(ambiente.Local(), QStringLiteral("UPDATE NFE_NUMERO SET NUMERO=40"));
+    const QDateTime agora = QDateTime::currentDateTime();
+    const int interrompida = Linha(QStringLiteral("000000008"), 0, QStringLiteral("NAO"), agora, 10);
+    ambiente.Executa(
+        ambiente.Local(),
+        QStringLiteral("INSERT INTO NFE_DETALHE (ID_NFE_CABECALHO, NUMERO_ITEM, GTIN) VALUES (?, 1, '101')"),
+        {interrompida});
+    const int emitida = Linha(QStringLiteral("000000008"), 3, QStringLiteral("NAO"), agora, 10, 5);
+    TFListaVendas lista(caixa.get());
+    lista.FormShow();
+
+    ambiente.interacao.textos = {QStringLiteral("8")};
+    lista.InutilizarCFe();
+
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(), QStringLiteral("Numerações inutilizadas com sucesso"));
+    EXPECT_EQ(sefaz->Inutilizadas().size(), 1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TBINUTILIZADOS WHERE NINICIAL='8' AND NFINAL='8'")),
+              1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM CANCELADOS WHERE COO=8 AND ENVIADO='N'")), 1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID=?"), {interrompida}), 0);
+    EXPECT_EQ(
+        Conta(QStringLiteral("SELECT COUNT(*) FROM NFE_DETALHE WHERE ID_NFE_CABECALHO=?"), {interrompida}),
+        0);
+    EXPECT_EQ(Coluna("STATUS_NOTA", emitida).toInt(), 3);
+
+    const QList<QPair<QString, QString>> recusas = {
+        {"8", "O número 8 já está inutilizado."},
+        {"5", "O número 5 pertence a uma NFC-e emitida e não pode ser inutilizado."},
+    };
+    for (const auto& [numero, mensagem] : recusas) {
+        ambiente.interacao.textos = {numero};
+        lista.InutilizarCFe();
+        EXPECT_EQ(ambiente.interacao.UltimaMensagem(), mensagem);
+    }
+    EXPECT_EQ(sefaz->Inutilizadas().size(), 1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TBINUTILIZADOS")), 1);
+    EXPECT_EQ(Cancelados(), 1);
+}
+
+// "Cancelar todas as vendas rejeitadas": each listed sale's number voided and the sale removed;
+// not confirmed, nothing happens.
+TEST_F(CancelaNFCe, ListaInutilizaTodasAsRejeitadas) {
+    const QDateTime agora = QDateTime::currentDateTime();
+    const int primeira = Linha(QStringLiteral("000000009"), 0, QStringLiteral("NAO"), agora, 10);
+    const int segunda = Linha(QStringLiteral("000000011"), 0, QString(), agora, 12);
+    TFListaVendas lista(caixa.get());
+    lista.FormShow();
+    lista.DefineFiltro(TFListaVendas::Rejeitados);
+    ASSERT_EQ(lista.Vendas.rowCount(), 2);
+
+    ambiente.interacao.respostas = {false};
+    lista.ExecutaEntrada(TFListaVendas::CancelarTodasRejeitadas);
+    EXPECT_TRUE(sefaz->Inutilizadas().isEmpty());
+    EXPECT_EQ(lista.Vendas.rowCount(), 2);
+
+    ambiente.interacao.respostas = {true};
+    lista.ExecutaEntrada(TFListaVendas::CancelarTodasRejeitadas);
+
+    EXPECT_EQ(ambiente.interacao.UltimaMensagem(), QStringLiteral("Numerações inutilizadas com sucesso"))
+        << ambiente.interacao.Mensagens().join(" | ").toStdString();
+    EXPECT_EQ(sefaz->Inutilizadas().size(), 2);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TBINUTILIZADOS WHERE NINICIAL IN ('9','11')")), 2);
+    EXPECT_EQ(
+        Conta(QStringLiteral("SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID IN (?,?)"), {primeira, segunda}),
+        0);
+    EXPECT_EQ(lista.Vendas.rowCount(), 0);
+}
+
+} // namespace
