@@ -161,6 +161,40 @@ QString TextoItem(const TNfeCabecalhoVO& venda, const QString& mensagem) {
     return {};
 }
 
+// The issued note on its own sale row and the receivables' document, in one transaction;
+// the write-ahead record of the send goes with it.
+void GravaNotaNaVenda(int idVenda, const QString& chave, bool contingencia, const QString& nProt) {
+    const int numero = NumeroDe(chave);
+    QSqlDatabase banco = FDataModuleConexao().Conexao();
+    Transacao transacao(banco);
+    QSqlQuery q(banco);
+    q.prepare(QStringLiteral(
+        "UPDATE NFE_CABECALHO SET STATUS_NOTA=:p3,CFE=:p1,ID_VENDEDOR=:p4,CONTINGENCIA=:p7,INTEGRA=:p9,"
+        "COMPRA_PEDIDO=:p10,CHAVECFE=:p11,CHAVE_ACESSO=:p11,CHAVEACESSO=:p11,DIGITO_CHAVE_ACESSO=:p12 "
+        "WHERE ID=:p2"));
+    q.bindValue(QStringLiteral(":p3"), 3);
+    q.bindValue(QStringLiteral(":p1"), numero);
+    DadosCFeVenda operador;
+    VendaFiscal::DadosOperador(operador);
+    q.bindValue(QStringLiteral(":p4"), operador.IdOperador);
+    q.bindValue(QStringLiteral(":p7"), contingencia ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+    q.bindValue(QStringLiteral(":p9"), 0);
+    q.bindValue(QStringLiteral(":p10"),
+                nProt.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(nProt));
+    q.bindValue(QStringLiteral(":p11"), chave);
+    q.bindValue(QStringLiteral(":p12"), chave.right(1));
+    q.bindValue(QStringLiteral(":p2"), idVenda);
+    Executa(q);
+    if (q.numRowsAffected() != 1)
+        throw std::runtime_error(QStringLiteral("a venda %1 não foi encontrada").arg(idVenda).toStdString());
+    q.prepare(QStringLiteral("UPDATE FIN_LANCAMENTO_RECEBER SET CFE=:p1 WHERE NUMERO_DOCUMENTO=:p2"));
+    q.bindValue(QStringLiteral(":p1"), numero);
+    q.bindValue(QStringLiteral(":p2"), QString::number(numero));
+    Executa(q);
+    DescartaSessoesNFCe(q, idVenda);
+    transacao.Confirma();
+}
+
 } // namespace
 
 bool EmissorFiscal::RecuperaNFCePendentes() {
@@ -440,34 +474,7 @@ bool EmissorFiscal::RegistraAutorizada(TNfeCabecalhoVO& venda, const QString& ch
     const int numero = NumeroDe(chave);
     try {
         GravaArquivo(PastaVendas() + chave + QStringLiteral("-procNfe.xml"), proc);
-        QSqlDatabase banco = FDataModuleConexao().Conexao();
-        Transacao transacao(banco);
-        QSqlQuery q(banco);
-        q.prepare(QStringLiteral(
-            "UPDATE NFE_CABECALHO SET STATUS_NOTA=:p3,CFE=:p1,ID_VENDEDOR=:p4,CONTINGENCIA=:p7,INTEGRA=:p9,"
-            "COMPRA_PEDIDO=:p10,CHAVECFE=:p11,CHAVE_ACESSO=:p11,CHAVEACESSO=:p11,DIGITO_CHAVE_ACESSO=:p12 "
-            "WHERE ID=:p2"));
-        q.bindValue(QStringLiteral(":p3"), 3);
-        q.bindValue(QStringLiteral(":p1"), numero);
-        DadosCFeVenda operador;
-        VendaFiscal::DadosOperador(operador);
-        q.bindValue(QStringLiteral(":p4"), operador.IdOperador);
-        q.bindValue(QStringLiteral(":p7"), QStringLiteral("NAO"));
-        q.bindValue(QStringLiteral(":p9"), 0);
-        q.bindValue(QStringLiteral(":p10"), nProt);
-        q.bindValue(QStringLiteral(":p11"), chave);
-        q.bindValue(QStringLiteral(":p12"), chave.right(1));
-        q.bindValue(QStringLiteral(":p2"), venda.Id);
-        Executa(q);
-        if (q.numRowsAffected() != 1)
-            throw std::runtime_error(
-                QStringLiteral("a venda %1 não foi encontrada").arg(venda.Id).toStdString());
-        q.prepare(QStringLiteral("UPDATE FIN_LANCAMENTO_RECEBER SET CFE=:p1 WHERE NUMERO_DOCUMENTO=:p2"));
-        q.bindValue(QStringLiteral(":p1"), numero);
-        q.bindValue(QStringLiteral(":p2"), QString::number(numero));
-        Executa(q);
-        DescartaSessoesNFCe(q, venda.Id);
-        transacao.Confirma();
+        GravaNotaNaVenda(venda.Id, chave, false, nProt);
     } catch (const std::exception& e) {
         // The send stays recorded as unanswered: the next configuration asks SEFAZ again.
         MensagemAviso(
@@ -511,33 +518,7 @@ void EmissorFiscal::RegistraOffline(TNfeCabecalhoVO& venda) {
     const QString chave = venda.ChaveAcesso;
     const int numero = NumeroDe(chave);
     try {
-        QSqlDatabase banco = FDataModuleConexao().Conexao();
-        Transacao transacao(banco);
-        QSqlQuery q(banco);
-        q.prepare(QStringLiteral(
-            "UPDATE NFE_CABECALHO SET STATUS_NOTA=:p3,CFE=:p1,ID_VENDEDOR=:p4,CONTINGENCIA=:p7,INTEGRA=:p9,"
-            "COMPRA_PEDIDO=NULL,CHAVECFE=:p11,CHAVE_ACESSO=:p11,CHAVEACESSO=:p11,DIGITO_CHAVE_ACESSO=:p12 "
-            "WHERE ID=:p2"));
-        q.bindValue(QStringLiteral(":p3"), 3);
-        q.bindValue(QStringLiteral(":p1"), numero);
-        DadosCFeVenda operador;
-        VendaFiscal::DadosOperador(operador);
-        q.bindValue(QStringLiteral(":p4"), operador.IdOperador);
-        q.bindValue(QStringLiteral(":p7"), QStringLiteral("SIM"));
-        q.bindValue(QStringLiteral(":p9"), 0);
-        q.bindValue(QStringLiteral(":p11"), chave);
-        q.bindValue(QStringLiteral(":p12"), chave.right(1));
-        q.bindValue(QStringLiteral(":p2"), venda.Id);
-        Executa(q);
-        if (q.numRowsAffected() != 1)
-            throw std::runtime_error(
-                QStringLiteral("a venda %1 não foi encontrada").arg(venda.Id).toStdString());
-        q.prepare(QStringLiteral("UPDATE FIN_LANCAMENTO_RECEBER SET CFE=:p1 WHERE NUMERO_DOCUMENTO=:p2"));
-        q.bindValue(QStringLiteral(":p1"), numero);
-        q.bindValue(QStringLiteral(":p2"), QString::number(numero));
-        Executa(q);
-        DescartaSessoesNFCe(q, venda.Id);
-        transacao.Confirma();
+        GravaNotaNaVenda(venda.Id, chave, true, QString());
     } catch (const std::exception& e) {
         MensagemAviso(QStringLiteral("A NFC-e em contingência não foi gravada na venda: %1")
                           .arg(QString::fromUtf8(e.what())),

@@ -1,31 +1,11 @@
 #include "CertificadoTeste.h"
+#include "platform/nfe/CertificadosTreinamento.h"
 
 #include <QFile>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509v3.h>
 #include <stdexcept>
-
-namespace {
-
-void AcrescentaCnpj(X509* x509, const QByteArray& cnpj) {
-    GENERAL_NAMES* nomes = sk_GENERAL_NAME_new_null();
-    GENERAL_NAME* nome = GENERAL_NAME_new();
-    OTHERNAME* outro = OTHERNAME_new();
-    ASN1_OBJECT_free(outro->type_id);
-    outro->type_id = OBJ_txt2obj("2.16.76.1.3.3", 1);
-    ASN1_OCTET_STRING* texto = ASN1_OCTET_STRING_new();
-    ASN1_OCTET_STRING_set(texto, reinterpret_cast<const unsigned char*>(cnpj.constData()), int(cnpj.size()));
-    ASN1_TYPE_free(outro->value);
-    outro->value = ASN1_TYPE_new();
-    ASN1_TYPE_set(outro->value, V_ASN1_OCTET_STRING, texto);
-    GENERAL_NAME_set0_value(nome, GEN_OTHERNAME, outro);
-    sk_GENERAL_NAME_push(nomes, nome);
-    X509_add1_ext_i2d(x509, NID_subject_alt_name, nomes, 0, X509V3_ADD_DEFAULT);
-    GENERAL_NAMES_free(nomes);
-}
-
-} // namespace
 
 QByteArray CertificadoTeste::Pkcs12(const QString& senha) const {
     EVP_PKEY* chave = EVP_RSA_gen(2048);
@@ -41,7 +21,7 @@ QByteArray CertificadoTeste::Pkcs12(const QString& senha) const {
                                reinterpret_cast<const unsigned char*>(cn.constData()), -1, -1, 0);
     X509_set_issuer_name(x509, nome);
     if (!cnpjAlternativo.isEmpty())
-        AcrescentaCnpj(x509, cnpjAlternativo.toLatin1());
+        CertificadosTreinamento::AcrescentaCnpj(x509, cnpjAlternativo.toLatin1());
     X509_sign(x509, chave, EVP_sha256());
     const QByteArray s = senha.toUtf8();
     PKCS12* p12 = PKCS12_create(s.constData(), "teste", chave, x509, nullptr, 0, 0, 0, 0, 0);

@@ -75,23 +75,6 @@ void Extensao(X509* x509, X509* emissor, int nid, const char* valor) {
     X509_EXTENSION_free(ext);
 }
 
-void AcrescentaCnpj(X509* x509, const QByteArray& cnpj) {
-    GENERAL_NAMES* nomes = sk_GENERAL_NAME_new_null();
-    GENERAL_NAME* nome = GENERAL_NAME_new();
-    OTHERNAME* outro = OTHERNAME_new();
-    ASN1_OBJECT_free(outro->type_id);
-    outro->type_id = OBJ_txt2obj("2.16.76.1.3.3", 1);
-    ASN1_OCTET_STRING* texto = ASN1_OCTET_STRING_new();
-    ASN1_OCTET_STRING_set(texto, reinterpret_cast<const unsigned char*>(cnpj.constData()), int(cnpj.size()));
-    ASN1_TYPE_free(outro->value);
-    outro->value = ASN1_TYPE_new();
-    ASN1_TYPE_set(outro->value, V_ASN1_OCTET_STRING, texto);
-    GENERAL_NAME_set0_value(nome, GEN_OTHERNAME, outro);
-    sk_GENERAL_NAME_push(nomes, nome);
-    X509_add1_ext_i2d(x509, NID_subject_alt_name, nomes, 0, X509V3_ADD_DEFAULT);
-    GENERAL_NAMES_free(nomes);
-}
-
 // A new certificate for `chave` named `nome`; issued by itself when `emissor` is null.
 Certificado Novo(EVP_PKEY* chave, const QString& nome, int dias, X509* emissor) {
     Certificado x509(X509_new());
@@ -210,6 +193,23 @@ Par PreparaPasta(const QString& pasta) {
         GravaArquivo(d.filePath(QStringLiteral("servidor.pem")), servidor.CertificadoPem, false);
     }
     return ac;
+}
+
+void AcrescentaCnpj(X509* x509, const QByteArray& cnpj) {
+    GENERAL_NAMES* nomes = sk_GENERAL_NAME_new_null();
+    GENERAL_NAME* nome = GENERAL_NAME_new();
+    OTHERNAME* outro = OTHERNAME_new();
+    ASN1_OBJECT_free(outro->type_id);
+    outro->type_id = OBJ_txt2obj("2.16.76.1.3.3", 1);
+    ASN1_OCTET_STRING* texto = ASN1_OCTET_STRING_new();
+    ASN1_OCTET_STRING_set(texto, reinterpret_cast<const unsigned char*>(cnpj.constData()), int(cnpj.size()));
+    ASN1_TYPE_free(outro->value);
+    outro->value = ASN1_TYPE_new();
+    ASN1_TYPE_set(outro->value, V_ASN1_OCTET_STRING, texto);
+    GENERAL_NAME_set0_value(nome, GEN_OTHERNAME, outro);
+    sk_GENERAL_NAME_push(nomes, nome);
+    X509_add1_ext_i2d(x509, NID_subject_alt_name, nomes, 0, X509V3_ADD_DEFAULT);
+    GENERAL_NAMES_free(nomes);
 }
 
 } // namespace CertificadosTreinamento

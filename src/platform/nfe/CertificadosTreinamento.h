@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <openssl/types.h>
 
 // Certificates for training and tests, made with OpenSSL: an authority of our own, the
 // local SEFAZ's server certificate and an A1 (PKCS#12) of the store, both issued by that
@@ -22,6 +23,9 @@ Par CriaServidor(const Par& autoridade, int dias = 3650);
 // ICP-Brasil alternative name, as a PKCS#12 protected by `senha`.
 QByteArray CriaA1(const Par& autoridade, const QString& razaoSocial, const QString& cnpj,
                   const QByteArray& senha, int dias = 365);
+
+// Puts `cnpj` in the certificate's ICP-Brasil alternative name (other name 2.16.76.1.3.3).
+void AcrescentaCnpj(X509* x509, const QByteArray& cnpj);
 
 // Writes the authority and the server certificate into `pasta` (autoridade.pem,
 // autoridade-chave.pem, servidor.pem, servidor-chave.pem; keys readable by the owner only),
