@@ -528,7 +528,18 @@ void TFListaVendas::CancelarTodas() {
             q.bindValue(QStringLiteral(":p1"), numero);
             if (!q.exec() || !q.next())
                 throw std::runtime_error(q.lastError().text().toStdString());
-            if (q.value(0).toInt() == 0) {
+            bool inutiliza = q.value(0).toInt() == 0;
+            if (inutiliza) {
+                // a provisional number an issued document already holds is not free: the sale
+                // alone goes away
+                q.prepare(QStringLiteral(
+                    "SELECT FIRST 1 ID FROM NFE_CABECALHO WHERE CFE=:p1 AND STATUS_NOTA IN (1,3)"));
+                q.bindValue(QStringLiteral(":p1"), numero);
+                if (!q.exec())
+                    throw std::runtime_error(q.lastError().text().toStdString());
+                inutiliza = !q.next() || q.value(0).toInt() == id;
+            }
+            if (inutiliza) {
                 const InutilizacaoNFCe::Resultado r =
                     InutilizacaoNFCe::InutilizaFaixa(serie, numero, numero, justificativa);
                 if (!r.Registrada) {

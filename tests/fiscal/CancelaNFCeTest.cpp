@@ -230,15 +230,18 @@ TEST_F(CancelaNFCe, ListaInutilizaTodasAsRejeitadas) {
     const QDateTime agora = QDateTime::currentDateTime();
     const int primeira = Linha(QStringLiteral("000000009"), 0, QStringLiteral("NAO"), agora, 10);
     const int segunda = Linha(QStringLiteral("000000011"), 0, QString(), agora, 12);
+    // interrupted with the number an issued document holds: removed, the number not voided
+    const int terceira = Linha(QStringLiteral("000000005"), 0, QString(), agora, 7);
+    const int emitida = Linha(QStringLiteral("000000005"), 3, QStringLiteral("NAO"), agora, 7, 5);
     TFListaVendas lista(caixa.get());
     lista.FormShow();
     lista.DefineFiltro(TFListaVendas::Rejeitados);
-    ASSERT_EQ(lista.Vendas.rowCount(), 2);
+    ASSERT_EQ(lista.Vendas.rowCount(), 3);
 
     ambiente.interacao.respostas = {false};
     lista.ExecutaEntrada(TFListaVendas::CancelarTodasRejeitadas);
     EXPECT_TRUE(sefaz->Inutilizadas().isEmpty());
-    EXPECT_EQ(lista.Vendas.rowCount(), 2);
+    EXPECT_EQ(lista.Vendas.rowCount(), 3);
 
     ambiente.interacao.respostas = {true};
     lista.ExecutaEntrada(TFListaVendas::CancelarTodasRejeitadas);
@@ -247,9 +250,11 @@ TEST_F(CancelaNFCe, ListaInutilizaTodasAsRejeitadas) {
         << ambiente.interacao.Mensagens().join(" | ").toStdString();
     EXPECT_EQ(sefaz->Inutilizadas().size(), 2);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TBINUTILIZADOS WHERE NINICIAL IN ('9','11')")), 2);
-    EXPECT_EQ(
-        Conta(QStringLiteral("SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID IN (?,?)"), {primeira, segunda}),
-        0);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TBINUTILIZADOS")), 2);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID IN (?,?,?)"),
+                    {primeira, segunda, terceira}),
+              0);
+    EXPECT_EQ(Coluna("STATUS_NOTA", emitida).toInt(), 3);
     EXPECT_EQ(lista.Vendas.rowCount(), 0);
 }
 
