@@ -131,6 +131,10 @@ Resultado InutilizaFaixa(int serie, int inicial, int final, const QString& justi
     Resultado resultado{r.cStat(), r.xMotivo(), r.Id, r.Protocolo, false};
     if (r.cStat() != 102 && r.cStat() != 563)
         return resultado;
+    if (r.cStat() == 563 && JaInutilizado(inicial)) { // voided and recorded before
+        resultado.Registrada = true;
+        return resultado;
+    }
     const QString motivo =
         r.cStat() == 563 ? QStringLiteral("Inutilização de numero homologado") : r.xMotivo();
     const QByteArray xml = r.cStat() == 102

@@ -7,6 +7,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/CancelaVenda.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/InutilizacaoNFCe.h"
 #include "fiscal/TFListaVendas.h"
 #include "fiscal/XMLBanco.h"
 #include "persistence/TSessaoUsuario.h"
@@ -222,6 +223,12 @@ TEST_F(CancelaNFCe, ListaInutilizaUmNumero) {
     EXPECT_EQ(sefaz->Inutilizadas().size(), 1);
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TBINUTILIZADOS")), 1);
     EXPECT_EQ(Cancelados(), 1);
+
+    // asked again without the list's check, SEFAZ answers 563 and nothing is recorded twice
+    const InutilizacaoNFCe::Resultado repetida =
+        InutilizacaoNFCe::InutilizaFaixa(1, 8, 8, QStringLiteral("NUMERACAO NAO FOI UTILIZADA"));
+    EXPECT_EQ(repetida.cStat, 563);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM TBINUTILIZADOS")), 1);
 }
 
 // "Cancelar todas as vendas rejeitadas": each listed sale's number voided and the sale removed;
