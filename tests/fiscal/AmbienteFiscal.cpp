@@ -1,7 +1,11 @@
 #include "AmbienteFiscal.h"
 
+#include "SefazLocal.h"
+#include "config/ArquivoIni.h"
+#include "config/BancoFirebird.h"
 #include "config/Segredo.h"
 #include "config/TFDataModule.h"
+#include "config/TFDataModuleConexao.h"
 #include "fiscal/EmissorFiscal.h"
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/controller/TVendaController.h"
@@ -78,6 +82,31 @@ void AmbienteFiscal::AdicionaPagamento(TNfeCabecalhoVO& venda, int idTipo, doubl
 void AmbienteFiscal::Configura(const QString& coluna, const QVariant& valor) {
     ambiente.Executa(ambiente.Local(), QStringLiteral("UPDATE NFCE_CONFIGURACAO SET %1=?").arg(coluna),
                      {valor});
+}
+
+void AmbienteFiscal::PreparaNFCe(SefazLocal& sefaz, const QString& cnpj) {
+    const QString pasta = ambiente.Pasta();
+    QFile pfx(pasta + QStringLiteral("loja.pfx"));
+    ASSERT_TRUE(pfx.open(QIODevice::WriteOnly));
+    pfx.write(sefaz.A1(QStringLiteral("CANTINA BELLA MASSA LTDA"), cnpj, "senha-a1"));
+    pfx.close();
+    sefaz.EscreveEnderecos(pasta + QStringLiteral("nfce-webservices.ini"), QStringLiteral("SP"));
+    ArquivoIni param(pasta + QStringLiteral("PARAM.ini"));
+    param.EscreveTexto(QStringLiteral("SEFAZ"), QStringLiteral("ArquivoCA"), sefaz.ArquivoCA());
+    param.EscreveTexto(QStringLiteral("SEFAZ"), QStringLiteral("TempoResposta"), QStringLiteral("1500"));
+    param.Salva();
+    // the internet check is the machine's: left out, as the installation's switch allows
+    QFile(pasta + QStringLiteral("desabilita.txt")).open(QIODevice::WriteOnly);
+    Configura(QStringLiteral("APLICACAO"), QStringLiteral("NFCE"));
+    Configura(QStringLiteral("CAMINHO"), QStringLiteral("loja.pfx"));
+    Configura(QStringLiteral("SENHA"), QStringLiteral("senha-a1"));
+    Configura(QStringLiteral("USACERTBANCO"), QStringLiteral("NAO"));
+    Configura(QStringLiteral("IDTOKEN"), QStringLiteral("000001"));
+    Configura(QStringLiteral("TOKEN"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    ambiente.Executa(ambiente.Local(), QStringLiteral("UPDATE PRODUTO SET NCM='19059090'"));
+    BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(FDataModuleConexao().LocalBancoXML()),
+                                       FDataModuleConexao().SenhaBanco(),
+                                       {QStringLiteral(":/db/backoffice/xml")});
 }
 
 QString AmbienteFiscal::ArquivoImpressora() const {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class SAT;
+class SefazLocal;
 
 // The demo installation selling through the SAT emulator: the configuration row points at
 // the emulator library and at a printer file, an operator is logged in, and the
@@ -27,6 +28,9 @@ protected:
     // A stored sale (header only) numbered `numero`, with its total.
     std::unique_ptr<TNfeCabecalhoVO> NovaVenda(const QString& numero, double total);
     void Configura(const QString& coluna, const QVariant& valor);
+    // The store issues NFC-e through `sefaz` with an A1 its authority issued to `cnpj`, and has
+    // its XML database.
+    void PreparaNFCe(SefazLocal& sefaz, const QString& cnpj);
 
     QString ArquivoImpressora() const;
     QByteArray Impresso() const;

@@ -27,28 +27,7 @@ protected:
         sefaz = std::make_unique<SefazLocal>(pastaSefaz.path());
         QString erro;
         ASSERT_TRUE(sefaz->Inicia(&erro)) << erro.toStdString();
-        const QString pasta = ambiente.Pasta();
-        QFile pfx(pasta + QStringLiteral("loja.pfx"));
-        ASSERT_TRUE(pfx.open(QIODevice::WriteOnly));
-        pfx.write(sefaz->A1(QStringLiteral("CANTINA BELLA MASSA LTDA"), QStringLiteral("08723218000186"),
-                            "senha-a1"));
-        pfx.close();
-        sefaz->EscreveEnderecos(pasta + QStringLiteral("nfce-webservices.ini"), QStringLiteral("SP"));
-        ArquivoIni param(pasta + QStringLiteral("PARAM.ini"));
-        param.EscreveTexto(QStringLiteral("SEFAZ"), QStringLiteral("ArquivoCA"), sefaz->ArquivoCA());
-        param.EscreveTexto(QStringLiteral("SEFAZ"), QStringLiteral("TempoResposta"), QStringLiteral("1500"));
-        param.Salva();
-        QFile(pasta + QStringLiteral("desabilita.txt")).open(QIODevice::WriteOnly);
-        Configura(QStringLiteral("APLICACAO"), QStringLiteral("NFCE"));
-        Configura(QStringLiteral("CAMINHO"), QStringLiteral("loja.pfx"));
-        Configura(QStringLiteral("SENHA"), QStringLiteral("senha-a1"));
-        Configura(QStringLiteral("USACERTBANCO"), QStringLiteral("NAO"));
-        Configura(QStringLiteral("IDTOKEN"), QStringLiteral("000001"));
-        Configura(QStringLiteral("TOKEN"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
-        ambiente.Executa(ambiente.Local(), QStringLiteral("UPDATE PRODUTO SET NCM='19059090'"));
-        BancoFirebird::CriaBancoComScripts(LocalBanco::DeTexto(FDataModuleConexao().LocalBancoXML()),
-                                           FDataModuleConexao().SenhaBanco(),
-                                           {QStringLiteral(":/db/backoffice/xml")});
+        PreparaNFCe(*sefaz, QStringLiteral("08723218000186"));
         ambiente.relogio.Define(QDateTime::currentDateTime());
     }
 
