@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <functional>
 
 Q_LOGGING_CATEGORY(logIntegracao, "pdv.integracao")
 
@@ -78,6 +79,20 @@ double Num(const Registro& r, const char* coluna) {
 bool ConflitoConcorrente(const std::exception& erro) {
     const QString texto = QString::fromUtf8(erro.what()).toLower();
     return texto.contains("deadlock") || texto.contains("update conflict") || texto.contains("lock conflict");
+}
+
+// Runs `escrita` (one transaction of its own) again while another checkout holds the same rows.
+void RepeteEmConflito(const std::function<void()>& escrita) {
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            escrita();
+            return;
+        } catch (const std::exception& erro) {
+            if (!ConflitoConcorrente(erro) || tentativa >= TentativasConflito)
+                throw;
+            QThread::msleep(std::min(20 * tentativa, 200));
+        }
+    }
 }
 
 QString SimNao(const QString& letra) {
@@ -839,22 +854,25 @@ void Integrador::IntegraProdutos() {
 
         // the back-office marks only after the local commit: a run cut here imports the lot again.
         // One statement marks the lot's range of IDs, leaving out the rows that failed.
-        Transacao marcas(m_balcao);
-        QVariantList valores{"N", primeiroDoLote, ultimo};
-        QStringList fora;
-        for (const QVariant& id : recusados.mid(0, 250)) {
-            fora << ":p" + QString::number(valores.size() + 1);
-            valores << id;
-        }
-        ExecutaSql(m_balcao,
-                   "UPDATE TBPRODUTO SET " + coluna + "=:p1 WHERE ID>=:p2 AND ID<=:p3 AND " + pendente +
-                       " AND ((REVENDA=1) OR (PRODUCAO=1)) AND ((ACAO IS NULL) OR (ACAO<>'D'))" +
-                       (fora.isEmpty() ? QString() : " AND ID NOT IN (" + fora.join(',') + ")"),
-                   valores);
-        for (int inicio = 250; inicio < recusados.size(); inicio += 250) // more failures than one list holds
-            for (const QVariant& id : recusados.mid(inicio, 250))
-                ExecutaSql(m_balcao, "UPDATE TBPRODUTO SET " + coluna + "=:p1 WHERE ID=:p2", {"S", id});
-        marcas.Confirma();
+        RepeteEmConflito([&] {
+            Transacao marcas(m_balcao);
+            QVariantList valores{"N", primeiroDoLote, ultimo};
+            QStringList fora;
+            for (const QVariant& id : recusados.mid(0, 250)) {
+                fora << ":p" + QString::number(valores.size() + 1);
+                valores << id;
+            }
+            ExecutaSql(m_balcao,
+                       "UPDATE TBPRODUTO SET " + coluna + "=:p1 WHERE ID>=:p2 AND ID<=:p3 AND " + pendente +
+                           " AND ((REVENDA=1) OR (PRODUCAO=1)) AND ((ACAO IS NULL) OR (ACAO<>'D'))" +
+                           (fora.isEmpty() ? QString() : " AND ID NOT IN (" + fora.join(',') + ")"),
+                       valores);
+            for (int inicio = 250; inicio < recusados.size();
+                 inicio += 250) // more failures than one list holds
+                for (const QVariant& id : recusados.mid(inicio, 250))
+                    ExecutaSql(m_balcao, "UPDATE TBPRODUTO SET " + coluna + "=:p1 WHERE ID=:p2", {"S", id});
+            marcas.Confirma();
+        });
         Ponto("produtos:pagina-marcada");
     }
 }
