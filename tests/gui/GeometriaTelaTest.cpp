@@ -154,6 +154,10 @@ TEST_F(GeometriaTela, TelasDasMesasCabemNaTela) {
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(janela.frameGeometry()))
             << janela.frameGeometry().width() << "x" << janela.frameGeometry().height();
         ConfereControles(janela);
+        // the open lines are read without scrolling sideways
+        for (auto* grade : janela.findChildren<QTableView*>("GradeItens"))
+            EXPECT_LE(grade->horizontalHeader()->length(), grade->viewport()->width())
+                << "a grade de itens rola para o lado";
         janela.grab().save(
             QDir::temp().filePath(QString("pdv-%1-%2.png").arg(nome, qEnvironmentVariable("PDV_TELA"))));
         janela.hide();
