@@ -187,8 +187,15 @@ TEST_F(CartaoTEF, EscInterrompeAEsperaDoCliente) {
     Inicia({"aprova status=2500"});
     IniciaVenda(10);
     auto tela = AbrePagamento();
-    // The operator presses Esc while the card request waits for the client.
-    QTimer::singleShot(900, tela.get(), [&] { tela->TeclaPressionada(Qt::Key_Escape, {}); });
+    // The operator presses Esc once the card request is sent and waits for the client.
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (!Log().contains("000-000 = CRT"))
+            return;
+        vigia.stop();
+        tela->TeclaPressionada(Qt::Key_Escape, {});
+    });
+    vigia.start(20);
     Paga(*tela, "CARTAO DE CREDITO", "10,00");
     EXPECT_EQ(tela->CDSValores().Quantidade(), 0);
     EXPECT_TRUE(ambiente.interacao.Mensagens().contains("Transação TEF interrompida pelo operador."));
