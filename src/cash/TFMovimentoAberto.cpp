@@ -8,6 +8,7 @@
 #include "config/ArquivoIni.h"
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/SefazNFCe.h"
+#include "services/ServicosFabricante.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -57,6 +58,9 @@ void TFMovimentoAberto::Confirma() {
 }
 
 void TFMovimentoAberto::ConfirmarClick() {
+    ServicosFabricante::AtualizaURLsSefaz();
+    if (FDataModuleConexao().VerificaAtualizacao())
+        MensagemAviso("Existe uma nova versão do sistema disponível para atualização.");
     if (SefazNFCe::ExisteContingenciaPendente())
         MensagemAviso(
             "Existem Vendas Emitidas em Contingência que Precisam ser validadas...\r\nPara Isso Siga "

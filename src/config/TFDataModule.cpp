@@ -104,6 +104,20 @@ void TFDataModule::DataModuleCreate() {
     HigieneAtualizador();
 }
 
+void TFDataModule::ConfiguraBuscaFiscal() {
+    const ArquivoIni param(PastaPrograma() + "PARAM.ini");
+    TBuscaFiscal1.SetServidor(param.LeTexto("FABRICANTE", "Servidor"));
+    TBuscaFiscal1.SetPorta(param.LeInteiro("FABRICANTE", "Porta", 20000));
+    TBuscaFiscal1.SetPortaAplicativo(param.LeInteiro("FABRICANTE", "PortaNFe", 20001));
+    TBuscaFiscal1.SetTimeoutRequisicoes(param.LeInteiro("FABRICANTE", "TimeoutRequisicoes", 2000));
+    const QString ca = param.LeTexto("FABRICANTE", "ArquivoCA");
+    TBuscaFiscal1.SetArquivoCA(ca.isEmpty() || QDir::isAbsolutePath(ca) ? ca : PastaPrograma() + ca);
+}
+
+QString TFDataModule::CodigoCliente() {
+    return ArquivoIni::Le(PastaPrograma() + "PARAM.ini", "FABRICANTE", "CodigoCliente").trimmed();
+}
+
 void TFDataModule::HigieneAtualizador() {
     try {
         const QString pasta = PastaPrograma();

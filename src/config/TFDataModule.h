@@ -5,6 +5,7 @@
 #include "leitor/LeitorSerial.h"
 #include "platform/rede/Download.h"
 #include "platform/rede/EnvioEmail.h"
+#include "platform/servicos/TTBuscaFiscal.h"
 #include "posprinter/ImpressoraPos.h"
 #include "sat/SAT.h"
 
@@ -77,6 +78,14 @@ public:
     // download fails (the error reaches the caller).
     void BaixaArquivo(const QString& url, const QString& destino);
 
+    // The maker's web service from "PARAM.ini" [FABRICANTE]: Servidor (host, or an
+    // "http://" or "https://" address; empty = no service), Porta (20000), PortaNFe (20001),
+    // TimeoutRequisicoes (2000 ms), ArquivoCA (authorities for https; empty = the system's).
+    // Read at each use, so a changed setting needs no restart; the offline state is kept.
+    void ConfiguraBuscaFiscal();
+    // The installation's client code at the maker: [FABRICANTE] CodigoCliente.
+    static QString CodigoCliente();
+
     // Variables of the promissory-note report; an unknown name gives an invalid value.
     QVariant frxReport2GetValue(const QString& nome) const;
 
@@ -87,6 +96,7 @@ public:
     LeitorSerial ACBrLCB1;
     Rede::EnvioEmail ACBrMail1{Rede::ConfigSmtp{}};
     Rede::Download FACBrDownload;
+    TTBuscaFiscal TBuscaFiscal1;
 
     // In-memory tables feeding printed documents.
     TabelaMemoria CdsParc;

@@ -10,6 +10,7 @@
 #include "config/TFDataModule.h"
 #include "config/TParametrosSistema.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -346,4 +347,47 @@ void TFDataModuleConexao::BaixaEmissorCOntingencia() {
     } catch (const std::exception& e) {
         qCWarning(logConexao) << "BaixaEmissorCOntingencia:" << e.what();
     }
+}
+
+namespace {
+
+QDate LeDataAtualizacao(const QString& texto) {
+    const QString t = texto.trimmed();
+    for (const char* formato : {"dd/MM/yyyy", "d/M/yyyy"})
+        if (const QDate d = QDate::fromString(t, QLatin1String(formato)); d.isValid())
+            return d;
+    return {};
+}
+
+} // namespace
+
+bool TFDataModuleConexao::VerificaAtualizacao() {
+    const ArquivoIni ini(PastaPrograma() + "Atualizacao.ini");
+    const auto naPasta = [](const QString& valor) {
+        return QDir::isAbsolutePath(valor) ? valor : PastaPrograma() + valor;
+    };
+    const QString arquivoVersao = naPasta(ini.LeTexto("Atualizacao", "ArquivoVersao", "Atualiza.dll"));
+    const QString relacao =
+        QDir(naPasta(ini.LeTexto("Atualizacao", "PastaAtualizacao", "Atualizacao"))).filePath("Relacao.txt");
+    bool existe = false;
+    QStringList instalada = LeArquivoTexto(arquivoVersao, &existe);
+    if (!existe) {
+        instalada = {"01/01/1839"};
+        try {
+            GravaArquivoTexto(arquivoVersao, instalada);
+        } catch (const std::exception& e) {
+            qCWarning(logConexao) << "Atualização:" << e.what();
+        }
+    }
+    const QStringList disponivel = LeArquivoTexto(relacao, &existe);
+    if (!existe)
+        return false;
+    const QDate dataInstalada = LeDataAtualizacao(instalada.value(0).section(u'|', 0, 0));
+    const QDate dataDisponivel = LeDataAtualizacao(disponivel.value(0).section(u'|', 1, 1));
+    if (!dataInstalada.isValid() || !dataDisponivel.isValid()) {
+        qCWarning(logConexao).noquote()
+            << "Atualização: data ilegível em" << arquivoVersao << "ou" << relacao;
+        return false;
+    }
+    return dataDisponivel > dataInstalada;
 }

@@ -53,6 +53,15 @@ public:
     // Permission flags of the operator from TBPERMISSOES (the last row wins; none keeps them).
     void Permissoes(const QString& codigoOperador);
 
+    // Whether a downloaded program update is newer than the installed one: the installed date
+    // is the first "|" field of the first line of the file "Atualiza.dll" (created with
+    // "01/01/1839" when missing), the available one the second field of the first line of
+    // "Relacao.txt" in the update folder; both "dd/mm/yyyy". The places are settings of
+    // "Atualizacao.ini" [Atualizacao]: ArquivoVersao ("Atualiza.dll") and PastaAtualizacao
+    // ("Atualizacao"), relative to the installation folder. A date that cannot be read
+    // gives false.
+    bool VerificaAtualizacao();
+
     // Removes the retired contingency issuer when its main program is gone.
     void BaixaEmissorCOntingencia();
 

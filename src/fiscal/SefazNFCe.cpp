@@ -7,6 +7,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "fiscal/EmissorFiscal.h"
+#include "services/ServicosFabricante.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,7 +121,7 @@ bool ContingenciaObrigatoria() {
         return true;
     if (QFileInfo::exists(PastaPrograma() + QStringLiteral("desabilita.txt")))
         return false;
-    return SemInternet();
+    return SemInternet() || ServicosFabricante::ContingenciaAnunciada(GetEmissorFiscal().Configuracao().UF);
 }
 
 bool ExisteContingenciaPendente() {

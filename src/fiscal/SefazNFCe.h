@@ -32,8 +32,8 @@ std::unique_ptr<Conexao> Conecta(const ConfiguracaoFiscal& config);
 bool FalhaComunicacao(const QString& mensagem, int cStat);
 
 // Contingency forced: "OFFLINE" of PARAM.ini is "SIM"; else not when "desabilita.txt" is in
-// the installation folder; else when there is no internet connection. (The maker's
-// contingency notice is not asked: no such service is configured here, which counts as no.)
+// the installation folder; else when there is no internet connection, or when the maker's
+// service announces contingency for the configured state (no service counts as no).
 bool ContingenciaObrigatoria();
 // No non-loopback interface up with a default route.
 bool SemInternet();

@@ -1,5 +1,6 @@
 #include "CaixaTeste.h"
 
+#include "ServicoFabricanteLocal.h"
 #include "Util/Biblioteca.h"
 #include "cash/OperacoesCaixa.h"
 #include "cash/ReciboCaixa.h"
@@ -7,6 +8,9 @@
 #include "cash/TFIniciaMovimento.h"
 #include "cash/TFMovimentoAberto.h"
 #include "config/ArquivoIni.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -169,6 +173,40 @@ TEST_F(TesteCaixa, MovimentoAbertoAvisaContingenciaPendenteECancelarEncerraOProg
     outra.TeclaPressionada(Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(outra.ModalResult(), Tela::mrCancel);
     EXPECT_EQ(barra, QList<bool>{true});
+}
+
+// The start-of-day checks of "Confirmar (F12)": the SEFAZ address list of the maker's
+// service and a newer program version waiting to be installed.
+TEST_F(TesteCaixa, MovimentoAbertoAtualizaListaSefazEAvisaNovaVersao) {
+    AbreSessao();
+    ServicoFabricanteLocal servico;
+    ArquivoIni param(ambiente.Pasta() + "PARAM.ini");
+    param.EscreveTexto("FABRICANTE", "Servidor", "127.0.0.1");
+    param.EscreveInteiro("FABRICANTE", "Porta", servico.Porta());
+    param.Salva();
+    QByteArray lista = "[SP_2]\n";
+    for (const char* chave : {"NFeAutorizacao", "NFeRetAutorizacao", "NFeInutilizacao",
+                              "NFeConsultaProtocolo", "NFeStatusServico", "NFeRecepcaoEvento"})
+        lista += QByteArray(chave) + "=https://sefaz.nova/" + chave + "\n";
+    servico.Define("/api/urlsefaz/versao", 200, R"({"versao":"31"})");
+    servico.Define("/api/urlsefaz/baixar", 200, lista, "application/octet-stream");
+    QDir().mkpath(ambiente.Pasta() + "Atualizacao");
+    QFile relacao(ambiente.Pasta() + "Atualizacao/Relacao.txt");
+    ASSERT_TRUE(relacao.open(QIODevice::WriteOnly));
+    relacao.write("pdv-1.1.zip|04/03/2026\r\n");
+    relacao.close();
+
+    TFMovimentoAberto tela;
+    tela.FormShow();
+    tela.Senha = "1111";
+    tela.ConfirmarClick();
+    EXPECT_EQ(ambiente.interacao.Mensagens(),
+              QStringList{"Existe uma nova versão do sistema disponível para atualização."});
+    EXPECT_EQ(tela.ModalResult(), Tela::mrOk);
+    EXPECT_EQ(Valor("SELECT URLVERSAO FROM NFCE_CONFIGURACAO").toString().trimmed(), "31");
+    QFile instalada(ambiente.Pasta() + "nfce-webservices.ini");
+    ASSERT_TRUE(instalada.open(QIODevice::ReadOnly));
+    EXPECT_EQ(instalada.readAll(), lista);
 }
 
 // ------------------------------------------------------------------ closing
