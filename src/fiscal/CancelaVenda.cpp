@@ -8,8 +8,11 @@
 #include "checkout/TFCaixa.h"
 #include "config/TFDataModule.h"
 #include "config/TFDataModuleConexao.h"
+#include "fiscal/DanfeNFCe.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/ExtratoSAT.h"
+#include "fiscal/InutilizacaoNFCe.h"
+#include "fiscal/RelatorioInutilizacao.h"
 #include "fiscal/SefazNFCe.h"
 #include "fiscal/XMLBanco.h"
 #include "persistence/TSessaoUsuario.h"
@@ -41,22 +44,19 @@ QString Aplicacao() {
     return emissor.Configuracao().APLICACAO;
 }
 
-void AvisoNaoInstalado(const QString& funcao) {
-    MensagemAviso(funcao + QStringLiteral(" não está instalado nesta versão."),
-                  QStringLiteral("Aviso do sistema"));
-}
-
 QString Erro(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// The current sale: SAT sends nothing and leaves the stored row as it is.
+// The current sale: SAT sends nothing and leaves the stored row as it is; an NFC-e unknown to
+// SEFAZ is deleted and its number voided.
 void CancelaVendaAtual(TFCaixa& caixa) {
     if (!Pergunta(QStringLiteral("Deseja cancelar a venda atual?")))
         return;
     if (!GetEmissorFiscal().Configuracao().EhCFe()) {
-        AvisoNaoInstalado(QStringLiteral("O cancelamento da NFC-e em andamento"));
-        return;
+        const TNfeCabecalhoVO* venda = GetSessao().VendaAtual.get();
+        if (venda && !CancelamentoVenda::ExcluiVendaAtualNFCe(venda->Id, venda->Numero, venda->ChaveAcesso))
+            return;
     }
     GetSessao().StatusCaixa = scAberto;
     caixa.TelaPadrao();
@@ -250,6 +250,18 @@ bool CancelaNFCe(int idVenda, const QString& mensagemSucesso) {
                               Erro(e),
                           QStringLiteral("Aviso do sistema"), true);
         }
+        try {
+            const EmissorFiscal& emissor = GetEmissorFiscal();
+            const DanfeNFCe::NotaArmazenada nota =
+                DanfeNFCe::NotaParaReimpressao(chave, true, retorno.Protocolo.nProt);
+            ImprimirDANFE(nota.Nota, nota.Estado, emissor.Configuracao().Extrato, emissor.ExtratoResumido,
+                          {DanfeNFCe::Via::Unica});
+        } catch (const std::exception& e) {
+            MensagemAviso(QStringLiteral("A NFC-e foi cancelada, mas o DANFE do cancelamento não foi "
+                                         "impresso:\n\n") +
+                              Erro(e),
+                          QStringLiteral("Aviso do sistema"), true);
+        }
         if (mensagemSucesso.isEmpty())
             MensagemAviso(resposta, QStringLiteral("Aviso do sistema"));
         else
@@ -325,12 +337,109 @@ void ExcluiVenda(int idVenda) {
     }
     for (const char* sql : {"DELETE FROM NFE_DETALHE WHERE ID_NFE_CABECALHO=:p1",
                             "DELETE FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=:p1",
+                            "DELETE FROM NFCE_SESSAO_FISCAL WHERE ID_NFE_CABECALHO=:p1",
                             "DELETE FROM NFE_CABECALHO WHERE ID=:p1"}) {
         q.prepare(QLatin1String(sql));
         q.bindValue(QStringLiteral(":p1"), idVenda);
         Executa(q);
     }
     transacao.Confirma();
+}
+
+bool ExcluiVendaAtualNFCe(int idVenda, const QString& numeroVenda, const QString& chaveVenda) {
+    const QString avisoSistema = QStringLiteral("Aviso do sistema");
+    int numero = numeroVenda.trimmed().toInt();
+    // every key the sale was known by: the one on screen and the ones its row was sent with
+    QStringList chaves{chaveVenda.trimmed()};
+    int serie = 1;
+    try {
+        QSqlDatabase banco = FDataModuleConexao().Conexao();
+        QSqlQuery q(banco);
+        q.prepare(QStringLiteral("SELECT CHAVE_ACESSO,CHAVECFE,STATUS_NOTA FROM NFE_CABECALHO WHERE ID=:p1"));
+        q.bindValue(QStringLiteral(":p1"), idVenda);
+        Executa(q);
+        if (q.next()) {
+            if (q.value(2).toInt() != 0)
+                throw std::runtime_error("Esta venda já tem documento emitido e não pode ser excluída.");
+            chaves << q.value(0).toString().trimmed() << q.value(1).toString().trimmed();
+        }
+        if (q.exec(QStringLiteral("SELECT FIRST 1 SERIE FROM NFE_NUMERO ORDER BY ID")) && q.next())
+            serie = qMax(1, q.value(0).toString().trimmed().toInt());
+        // a number another sale holds (an offline note, a sale waiting) is not free to void
+        q.prepare(
+            QStringLiteral("SELECT FIRST 1 ID FROM NFE_CABECALHO WHERE (CFE=:p1 OR NUMERO=:p2) AND ID<>:p3"));
+        q.bindValue(QStringLiteral(":p1"), numero);
+        q.bindValue(QStringLiteral(":p2"), QString::number(numero).rightJustified(9, u'0'));
+        q.bindValue(QStringLiteral(":p3"), idVenda);
+        Executa(q);
+        if (q.next()) {
+            qCInfo(logFiscal) << "Número" << numero << "da venda atual também está na venda"
+                              << q.value(0).toInt() << ": não inutilizado";
+            numero = 0;
+        }
+    } catch (const std::exception& e) {
+        MensagemAviso(Erro(e), avisoSistema, true);
+        return false;
+    }
+    chaves.removeDuplicates();
+    chaves.removeIf([](const QString& c) { return c.size() != 44; });
+
+    try {
+        const std::unique_ptr<SefazNFCe::Conexao> sefaz =
+            SefazNFCe::Conecta(GetEmissorFiscal().Configuracao());
+        for (const QString& chave : chaves) {
+            const Sefaz::RetornoAutorizacao r = sefaz->Cliente->ConsultaProtocolo(chave);
+            if (r.cStat() == 217)
+                continue;
+            qCInfo(logFiscal) << "Venda atual" << idVenda << "não excluída: chave" << chave << "consultada"
+                              << r.cStat() << r.xMotivo();
+            MensagemAviso(
+                QStringLiteral("Este Cupom Fiscal não pode ser Excluído, pois encontra-se Emitido na "
+                               "SEFAZ...\r\nGrave esta Venda e CANCELE ela caso seja necessário"),
+                QStringLiteral("Aviso do Sistema..."));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        // without SEFAZ's answer the sale may be a note it holds: nothing is deleted
+        MensagemAviso(QStringLiteral("Não foi possível consultar a NFC-e desta venda na SEFAZ; a venda não "
+                                     "foi excluída:\n\n") +
+                          Erro(e),
+                      avisoSistema, true);
+        return false;
+    }
+
+    try {
+        if (idVenda > 0)
+            ExcluiVenda(idVenda);
+    } catch (const std::exception& e) {
+        MensagemAviso(QStringLiteral("A venda não foi excluída:\n\n") + Erro(e), avisoSistema, true);
+        return false;
+    }
+    qCInfo(logFiscal) << "Venda atual" << idVenda << "excluída; número" << numero << "a inutilizar";
+    if (numero <= 0)
+        return true;
+    const QString livre =
+        QStringLiteral("A venda foi excluída, mas o número %1 não foi inutilizado na SEFAZ:\n\n%2"
+                       "\n\nO número fica livre e será inutilizado na próxima verificação "
+                       "de numerações.");
+    InutilizacaoNFCe::Resultado r;
+    try {
+        r = InutilizacaoNFCe::InutilizaFaixa(serie, numero, numero,
+                                             QStringLiteral("NUMERACAO NAO FOI UTILIZADA"));
+    } catch (const std::exception& e) {
+        MensagemAviso(livre.arg(numero).arg(Erro(e)), avisoSistema, true);
+        return true;
+    }
+    if (!r.Registrada) {
+        MensagemAviso(livre.arg(numero).arg(QString::number(r.cStat) + QStringLiteral(" - ") + r.xMotivo),
+                      avisoSistema, true);
+        return true;
+    }
+    if (r.cStat == 102)
+        RelatorioInutilizacao::Reimprime(
+            r.Id,
+            QStringLiteral("O número foi inutilizado, mas o relatório da inutilização não foi impresso:"));
+    return true;
 }
 
 } // namespace CancelamentoVenda

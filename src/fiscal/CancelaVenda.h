@@ -45,4 +45,12 @@ QStringList MarcaProdutosAlterados(int idVenda);
 // Deletes the sale with its items, their tax rows and its payments, in one transaction.
 void ExcluiVenda(int idVenda);
 
+// The NFC-e sale in progress abandoned: unless SEFAZ answers 217 (unknown) for every key the
+// sale was known by, it is refused with the notice to issue and cancel it instead. Otherwise
+// the sale is deleted (ExcluiVenda) and its number voided at SEFAZ (InutilizaFaixa, which
+// records it and moves the counter past it) and the voiding report printed; a number another
+// sale also holds is not voided. A voiding SEFAZ refuses leaves the number free (the operator
+// is told). False when the sale stays.
+bool ExcluiVendaAtualNFCe(int idVenda, const QString& numero, const QString& chave);
+
 } // namespace CancelamentoVenda

@@ -5,13 +5,20 @@
 #include "app/Contexto.h"
 #include "config/TFDataModule.h"
 #include "fiscal/ExtratoSAT.h"
+#include "fiscal/XMLBanco.h"
 #include "platform/nfe/ChaveNFe.h"
+#include "platform/nfe/LeituraNFe.h"
 #include "platform/nfe/NFe.h"
 #include "platform/posprinter/ImpressoraPos.h"
 #include "platform/relatorio/Documento.h"
 #include "platform/relatorio/Visualizacao.h"
 
+#include <QFile>
+#include <QLoggingCategory>
 #include <QRegularExpression>
+#include <stdexcept>
+
+Q_DECLARE_LOGGING_CATEGORY(logFiscal)
 
 namespace {
 
@@ -128,12 +135,21 @@ QString Texto(const NFe& nfe, const Situacao& situacao, const ConfiguracaoExtrat
               ExtratoSAT::Colunas colunas, bool resumido, Via via) {
     QString t = Cabecalho(nfe.emitente, config);
     t += QStringLiteral("<n>DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica</n>\n");
-    if (situacao.Cancelada)
+    if (situacao.Cancelada) {
         t += QStringLiteral("<n>NFC-e CANCELADA</n>\n");
+        if (!situacao.ProtocoloCancelamento.isEmpty())
+            t += QStringLiteral("Protocolo de cancelamento: ") + situacao.ProtocoloCancelamento + u'\n';
+        if (situacao.DataCancelamento.isValid())
+            t += QStringLiteral("Data do cancelamento: ") +
+                 situacao.DataCancelamento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + u'\n';
+    }
     if (nfe.ide.tpAmb == 2)
         t += QStringLiteral("<n>EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL</n>\n");
-    if (nfe.ide.tpEmis == 9)
-        t += QStringLiteral("<n>EMITIDA EM CONTINGÊNCIA</n>\nPendente de autorização\n");
+    if (nfe.ide.tpEmis == 9) {
+        t += QStringLiteral("<n>EMITIDA EM CONTINGÊNCIA</n>\n");
+        if (situacao.Protocolo.isEmpty())
+            t += QStringLiteral("Pendente de autorização\n");
+    }
     t += QStringLiteral("</linha_simples>\n");
     if (!resumido)
         t += Itens(nfe, config, colunas.condensada);
@@ -217,6 +233,61 @@ Relatorio::Documento Documento(const QString& texto, const ConfiguracaoExtrato& 
     documento.tamanhoPagina = QSizeF(larguraMm, y + config.Fundo);
     documento.paginas.append(pagina);
     return documento;
+}
+
+NotaArmazenada LeNotaArmazenada(const QByteArray& xml) {
+    NotaArmazenada nota;
+    nota.Nota = LeituraNFe::LeNFe(xml);
+    if (xml.contains("<protNFe")) {
+        const LeituraNFe::Protocolo p = LeituraNFe::LeNfeProc(xml).Protocolo;
+        nota.Estado.Protocolo = p.nProt;
+        nota.Estado.DataProtocolo = QDateTime::fromString(p.dhRecbto, Qt::ISODate);
+    }
+    return nota;
+}
+
+QByteArray XMLDaNota(const QString& chave) {
+    if (chave.trimmed().isEmpty())
+        throw std::runtime_error("A venda não tem a chave da NFC-e.");
+    try {
+        const QByteArray xml = XMLBanco::LeXMLBanco(chave, XMLBanco::Tipo::tpNfce);
+        if (!xml.trimmed().isEmpty())
+            return xml;
+    } catch (const std::exception& e) {
+        qCWarning(logFiscal) << "NFC-e" << chave << "não lida do banco de XML:" << e.what();
+    }
+    const QString pasta = PastaPrograma() + QStringLiteral("Vendas/");
+    for (const QString& nome : {chave + QStringLiteral("-procNfe.xml"), chave + QStringLiteral("-nfe.xml")}) {
+        QFile arquivo(pasta + nome);
+        if (arquivo.open(QIODevice::ReadOnly)) {
+            const QByteArray xml = arquivo.readAll();
+            if (!xml.trimmed().isEmpty())
+                return xml;
+        }
+    }
+    throw std::runtime_error(QStringLiteral("O XML da NFC-e %1 não foi encontrado no banco de XML nem em %2.")
+                                 .arg(chave, pasta + chave + QStringLiteral("-procNfe.xml"))
+                                 .toStdString());
+}
+
+NotaArmazenada NotaParaReimpressao(const QString& chave, bool cancelada,
+                                   const QString& protocoloCancelamento) {
+    NotaArmazenada nota = LeNotaArmazenada(XMLDaNota(chave));
+    if (!cancelada)
+        return nota;
+    nota.Estado.Cancelada = true;
+    nota.Estado.ProtocoloCancelamento = protocoloCancelamento;
+    try {
+        const QByteArray evento = XMLBanco::LeXMLBanco(chave, XMLBanco::Tipo::tpNfceCanc);
+        if (!evento.trimmed().isEmpty()) {
+            const LeituraNFe::Protocolo p = LeituraNFe::LeProcEventoNFe(evento).Protocolo;
+            nota.Estado.ProtocoloCancelamento = p.nProt;
+            nota.Estado.DataCancelamento = QDateTime::fromString(p.dhRecbto, Qt::ISODate);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(logFiscal) << "Cancelamento da NFC-e" << chave << "não lido do banco de XML:" << e.what();
+    }
+    return nota;
 }
 
 } // namespace DanfeNFCe

@@ -3,10 +3,11 @@
 #include "fiscal/ConfiguracaoFiscal.h"
 #include "fiscal/ExtratoSAT.h"
 
+#include "platform/nfe/NFe.h"
+
 #include <QDateTime>
 #include <QString>
 
-class NFe;
 namespace Relatorio {
 class Documento;
 }
@@ -21,6 +22,8 @@ struct Situacao {
     QString Protocolo;       // nProt; empty while not authorised
     QDateTime DataProtocolo; // dhRecbto
     bool Cancelada = false;  // reprint of a cancelled note
+    QString ProtocoloCancelamento;
+    QDateTime DataCancelamento;
 };
 
 // `colunas` are the widths of the printer the DANFE goes to; `resumido` leaves the items out.
@@ -38,6 +41,23 @@ QString ChaveEmBlocos(const QString& chave);
 // before) gets the consumer copy and, when `vias` is "SIM", the establishment copy; any
 // other note prints once.
 QList<Via> Vias(bool offlineNestaEmissao, bool offlineAntes, const QString& vias);
+
+// A stored note back into what its DANFE prints: the note, and its protocol when the text is
+// an nfeProc (an <NFe> alone is a note not authorised yet). Throws with the reason.
+struct NotaArmazenada {
+    NFe Nota;
+    Situacao Estado;
+};
+NotaArmazenada LeNotaArmazenada(const QByteArray& xml);
+
+// The stored note of `chave`: the XML store (tpNfce); else Vendas/<chave>-procNfe.xml; else the
+// note as built, Vendas/<chave>-nfe.xml (offline, not sent yet). Throws naming what is missing.
+QByteArray XMLDaNota(const QString& chave);
+
+// The note of `chave` for a reprint (XMLDaNota). A cancelled note carries the cancelled mark
+// and its event's protocol (the event from the XML store, else `protocoloCancelamento`).
+NotaArmazenada NotaParaReimpressao(const QString& chave, bool cancelada,
+                                   const QString& protocoloCancelamento = {});
 
 } // namespace DanfeNFCe
 

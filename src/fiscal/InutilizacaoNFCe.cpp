@@ -5,6 +5,7 @@
 #include "app/Contexto.h"
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/RelatorioInutilizacao.h"
 #include "fiscal/SefazNFCe.h"
 #include "fiscal/VendaFiscal.h"
 #include "fiscal/XMLBanco.h"
@@ -54,6 +55,10 @@ bool EmUso(int numero) {
     return q.next();
 }
 
+QString SemPrefixo(const QString& id) {
+    return id.startsWith(QLatin1String("ID")) ? id.mid(2) : id;
+}
+
 void Registra(const Resultado& r, int inicial, int final, const QString& motivo) {
     QSqlDatabase banco = FDataModuleConexao().Conexao();
     Transacao t(banco);
@@ -67,9 +72,25 @@ void Registra(const Resultado& r, int inicial, int final, const QString& motivo)
     q.bindValue(QStringLiteral(":p4"), inicial);
     q.bindValue(QStringLiteral(":p5"), final);
     q.bindValue(QStringLiteral(":p6"), r.Protocolo);
-    q.bindValue(QStringLiteral(":p7"), QString(r.Id).remove(0, r.Id.startsWith(QLatin1String("ID")) ? 2 : 0));
+    q.bindValue(QStringLiteral(":p7"), SemPrefixo(r.Id));
+    Executa(q);
+    // a voided number is never drawn again: the counter moves past it when it is behind
+    q.prepare(QStringLiteral("UPDATE NFE_NUMERO SET NUMERO=:p1 WHERE ID=(SELECT MIN(ID) FROM NFE_NUMERO) "
+                             "AND COALESCE(NUMERO,0)<:p1"));
+    q.bindValue(QStringLiteral(":p1"), final);
     Executa(q);
     t.Confirma();
+}
+
+// The report of a voiding just recorded, read back from where it was stored; a printer
+// failure does not stop the check.
+void ImprimeRelatorio(const QString& id) {
+    try {
+        RelatorioInutilizacao::Imprime(RelatorioInutilizacao::XMLDaInutilizacao(id),
+                                       GetEmissorFiscal().Configuracao().Extrato);
+    } catch (const std::exception& e) {
+        qCWarning(logFiscal) << "Inutilização" << id << "não impressa:" << e.what();
+    }
 }
 
 // The sales of this year that never got a number go away, each whole or not at all.
@@ -151,8 +172,8 @@ Resultado InutilizaFaixa(int serie, int inicial, int final, const QString& justi
     resultado.Registrada = true;
     if (!xml.isEmpty()) {
         try {
-            XMLBanco::GravaXMLBanco(XMLBanco::Movimento::TmSaida, r.Id, xml, XMLBanco::Tipo::tpInutilizacao,
-                                    GetRelogio().Hoje());
+            XMLBanco::GravaXMLBanco(XMLBanco::Movimento::TmSaida, SemPrefixo(r.Id), xml,
+                                    XMLBanco::Tipo::tpInutilizacao, GetRelogio().Hoje());
         } catch (const std::exception& e) {
             qCWarning(logFiscal) << "Inutilização" << r.Id << "não gravada no banco de XML:" << e.what();
         }
@@ -186,6 +207,8 @@ void InutilizaNumeracao(bool geral) {
                     InutilizaFaixa(serie, n, n, QStringLiteral("NUMERACAO NAO FOI UTILIZADA"));
                 if (!r.Registrada)
                     problemas << QStringLiteral("%1: %2 - %3").arg(n).arg(r.cStat).arg(r.xMotivo);
+                else if (r.cStat == 102)
+                    ImprimeRelatorio(r.Id);
             } catch (const Sefaz::ErroSefaz& e) {
                 problemas << QStringLiteral("%1: %2").arg(n).arg(e.Mensagem());
                 if (e.Comunicacao())

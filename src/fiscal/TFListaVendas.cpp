@@ -13,13 +13,20 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 #include "fiscal/CancelaVenda.h"
+#include "fiscal/DanfeNFCe.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/ExtratoSAT.h"
 #include "fiscal/InutilizacaoNFCe.h"
+#include "fiscal/RelatorioInutilizacao.h"
+#include "fiscal/SefazNFCe.h"
 #include "fiscal/VendaFiscal.h"
 #include "fiscal/VendasPendentes.h"
+#include "fiscal/XMLBanco.h"
 #include "payment/TermoCompromisso.h"
 #include "persistence/TSessaoUsuario.h"
+#include "persistence/Transacao.h"
+#include "platform/nfe/ClienteSefaz.h"
+#include "platform/nfe/LeituraNFe.h"
 #include "platform/sat/CFe.h"
 #include "platform/sat/CFeCanc.h"
 #include "reports/GradeDados.h"
@@ -32,6 +39,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -62,10 +70,6 @@ QList<GradePesquisa::Coluna> ColunasInutilizadas() {
 void Executa(QSqlQuery& q) {
     if (!q.exec())
         throw std::runtime_error(q.lastError().text().toStdString());
-}
-
-void AvisoNaoInstalado(const QString& funcao) {
-    MensagemAviso(funcao + QStringLiteral(" não está instalado nesta versão."), QLatin1String(AvisoSistema));
 }
 
 QByteArray LeArquivo(const QString& caminho) {
@@ -432,10 +436,6 @@ void TFListaVendas::ExecutaEntrada(Entrada entrada) {
 void TFListaVendas::Imprime(bool naTela, bool soPromissoria) {
     if (!TemLinha() || m_filtro == Inutilizadas)
         return;
-    if (!EhCFe()) {
-        AvisoNaoInstalado(QStringLiteral("A reimpressão do DANFE NFC-e pela lista de vendas"));
-        return;
-    }
     EmissorFiscal& emissor = GetEmissorFiscal();
     if (!naTela)
         emissor.ConfiguraSAT();
@@ -443,6 +443,32 @@ void TFListaVendas::Imprime(bool naTela, bool soPromissoria) {
         naTela ? ExtratoNaTela(emissor.Configuracao().Extrato) : emissor.Configuracao().Extrato;
     const QString pasta = PastaPrograma() + QStringLiteral("Vendas/");
     int numero = 0;
+    if (!EhCFe()) {
+        try {
+            const int id = Campo(QStringLiteral("ID")).toInt();
+            const bool cancelada = m_filtro == Canceladas;
+            QString protocoloCancelamento;
+            if (cancelada) {
+                QSqlQuery q(FDataModuleConexao().Conexao());
+                q.prepare(QStringLiteral("SELECT PROTCANC FROM NFE_CABECALHO WHERE ID=:p1"));
+                q.bindValue(QStringLiteral(":p1"), id);
+                Executa(q);
+                if (q.next())
+                    protocoloCancelamento = q.value(0).toString().trimmed();
+            }
+            const DanfeNFCe::NotaArmazenada nota = DanfeNFCe::NotaParaReimpressao(
+                Campo(QStringLiteral("CHAVECFE")).toString().trimmed(), cancelada, protocoloCancelamento);
+            numero = nota.Nota.ide.nNF;
+            if (!soPromissoria)
+                ImprimirDANFE(nota.Nota, nota.Estado, extrato, emissor.ExtratoResumido,
+                              {DanfeNFCe::Via::Unica});
+        } catch (const std::exception& e) {
+            MensagemAviso(QString::fromUtf8(e.what()), QLatin1String(AvisoSistema), true);
+            return;
+        }
+        ImprimeTermoCompromisso(numero);
+        return;
+    }
     try {
         CFe cfe;
         cfe.LerXML(LeArquivo(pasta + QStringLiteral("AD") +
@@ -549,6 +575,12 @@ void TFListaVendas::CancelarTodas() {
                     continue;
                 }
                 if (r.cStat == 102) {
+                    try {
+                        RelatorioInutilizacao::Imprime(RelatorioInutilizacao::XMLDaInutilizacao(r.Id),
+                                                       GetEmissorFiscal().Configuracao().Extrato);
+                    } catch (const std::exception& e) {
+                        qCWarning(logFiscal) << "Inutilização" << r.Id << "não impressa:" << e.what();
+                    }
                     QSqlQuery receber(FDataModuleConexao().ConexaoBalcao());
                     receber.prepare(QStringLiteral("DELETE FROM TBCONTASRECEBER WHERE COO=:p1"));
                     receber.bindValue(QStringLiteral(":p1"), numero);
@@ -683,21 +715,26 @@ void TFListaVendas::InutilizaNumero(int numero) {
                       titulo, true);
         return;
     }
-    if (r.cStat == 102)
-        MensagemAviso(QStringLiteral("Numerações inutilizadas com sucesso"), QLatin1String(AvisoSistema));
-    else
+    if (r.cStat != 102) {
         MensagemAviso(QString::number(r.cStat) + QStringLiteral(" - ") + r.xMotivo, titulo, true);
+        return;
+    }
+    MensagemAviso(QStringLiteral("Numerações inutilizadas com sucesso"), QLatin1String(AvisoSistema));
+    RelatorioInutilizacao::Reimprime(
+        r.Id, QStringLiteral("O número foi inutilizado, mas o relatório da inutilização não foi impresso:"));
 }
 
 void TFListaVendas::ReimprimirInutilizacao() {
     if (!TemLinha() || m_filtro != Inutilizadas)
         return;
-    AvisoNaoInstalado(QStringLiteral("A reimpressão da inutilização"));
+    RelatorioInutilizacao::Reimprime(Campo(QStringLiteral("CHAVE")).toString().trimmed());
 }
 
 // ---------------------------------------------------------------- SEFAZ checks
 
 void TFListaVendas::ConsultarXMLSefaz() {
+    if (Vendas.rowCount() == 0 || m_filtro != Emitidas)
+        return;
     TFSenhaDiaria dialogo;
     if (GetInteracao().AbreTelaModal(dialogo) != mrOk)
         return;
@@ -708,13 +745,131 @@ void TFListaVendas::ConsultarXMLSefaz() {
         MensagemAviso(QStringLiteral("Senha diária informada errada"), QLatin1String(AvisoSistema), true);
         return;
     }
-    AvisoNaoInstalado(QStringLiteral("A consulta de XML junto à SEFAZ"));
+    const std::optional<QString> resposta = GetInteracao().PedeTexto(
+        QLatin1String(AvisoSistema),
+        QStringLiteral("1 - Apenas CF-e Selecionada\r\n2 - Todas CFe(s)\r\n3 - Protocolo"),
+        QStringLiteral("1"), false);
+    if (!resposta || resposta->trimmed().isEmpty())
+        return;
+    const QString opcao = resposta->trimmed();
+    if (opcao != QLatin1String("1") && opcao != QLatin1String("2") && opcao != QLatin1String("3"))
+        return;
+    if (EhCFe()) {
+        MensagemAviso(QStringLiteral("A consulta de XML junto à SEFAZ é da NFC-e; o CF-e (SAT) não tem essa "
+                                     "consulta."),
+                      QLatin1String(AvisoSistema));
+        return;
+    }
+    // An issued note is only checked at SEFAZ and its protocol recorded: issuing the sale again
+    // would give it a second document.
+    QList<int> linhas;
+    if (opcao == QLatin1String("1")) {
+        if (!TemLinha())
+            return;
+        linhas << LinhaSelecionada;
+    } else {
+        for (int i = 0; i < Vendas.rowCount(); ++i)
+            linhas << i;
+    }
+    std::unique_ptr<SefazNFCe::Conexao> sefaz;
+    try {
+        sefaz = SefazNFCe::Conecta(GetEmissorFiscal().Configuracao());
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), QLatin1String(AvisoSistema), true);
+        return;
+    }
+    QStringList pendentes;
+    for (int linha : linhas) {
+        const int id = Vendas.Valor(linha, QStringLiteral("ID")).toInt();
+        const QString chave = Vendas.Valor(linha, QStringLiteral("CHAVECFE")).toString().trimmed();
+        const QString numero = Vendas.Valor(linha, QStringLiteral("CFE")).toString();
+        try {
+            // "Protocolo" leaves alone the rows without the authorised file
+            if (opcao == QLatin1String("3") &&
+                !QFileInfo::exists(PastaPrograma() + QStringLiteral("Vendas/") + chave + "-procNfe.xml"))
+                continue;
+            if (!ConfereNaSefaz(id, chave, *sefaz->Cliente, opcao == QLatin1String("3")))
+                pendentes << numero;
+        } catch (const std::exception& e) {
+            if (opcao == QLatin1String("1")) {
+                MensagemAviso(QString::fromUtf8(e.what()), QLatin1String(AvisoSistema), true);
+                return;
+            }
+            qCWarning(logFiscal) << "Consulta da NFC-e" << chave << e.what();
+            pendentes << numero;
+        }
+    }
+    Localiza();
+    if (!linhas.isEmpty() && Vendas.rowCount() > 0)
+        LinhaSelecionada = opcao == QLatin1String("1") ? qMin(linhas.first(), int(Vendas.rowCount()) - 1) : 0;
+    if (pendentes.isEmpty())
+        MensagemAviso(QStringLiteral("XMLS Checados com Sucesso"), QLatin1String(AvisoSistema));
+    else
+        MensagemAviso(QStringLiteral("XMLS Checados com Sucesso\n\nSem autorização na SEFAZ: ") +
+                          pendentes.join(QStringLiteral(", ")),
+                      QLatin1String(AvisoSistema), true);
+}
+
+bool TFListaVendas::ConfereNaSefaz(int id, const QString& chave, const ClienteSefaz& sefaz,
+                                   bool aceitaProtocoloLocal) {
+    if (chave.size() != 44)
+        throw std::runtime_error(
+            QStringLiteral("A venda %1 não tem a chave da NFC-e.").arg(id).toStdString());
+    const QString pasta = PastaPrograma() + QStringLiteral("Vendas/");
+    const QString autorizada = pasta + chave + QStringLiteral("-procNfe.xml");
+    if (aceitaProtocoloLocal && QFileInfo::exists(autorizada)) {
+        try {
+            if (!LeituraNFe::LeNfeProc(LeArquivo(autorizada)).Protocolo.nProt.isEmpty())
+                return true;
+        } catch (const std::exception&) {
+            // not a complete nfeProc: SEFAZ is asked
+        }
+    }
+    const QByteArray nfe = Sefaz::SemDeclaracao(LeArquivo(pasta + chave + QStringLiteral("-nfe.xml")));
+    const Sefaz::RetornoAutorizacao r = sefaz.ConsultaProtocolo(chave);
+    if (!r.Autorizada())
+        return false;
+    const QByteArray proc = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc "
+                                       "xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">") +
+                            nfe + r.ProtNFe + "</nfeProc>";
+    LeituraNFe::LeNfeProc(proc); // whole before it replaces anything
+    {
+        QSaveFile arquivo(autorizada);
+        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(proc) != proc.size() || !arquivo.commit())
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
+                                         .arg(autorizada, arquivo.errorString())
+                                         .toStdString());
+    }
+    {
+        QSqlDatabase banco = FDataModuleConexao().Conexao();
+        Transacao transacao(banco);
+        QSqlQuery q(banco);
+        q.prepare(QStringLiteral("UPDATE NFE_CABECALHO SET INTEGRA=0,COMPRA_PEDIDO=:p2,CONTINGENCIA='NAO' "
+                                 "WHERE ID=:p1 AND STATUS_NOTA=3"));
+        q.bindValue(QStringLiteral(":p1"), id);
+        q.bindValue(QStringLiteral(":p2"), r.Protocolo.nProt);
+        Executa(q);
+        transacao.Confirma();
+    }
+    qCInfo(logFiscal) << "NFC-e" << chave << "conferida na SEFAZ: protocolo" << r.Protocolo.nProt;
+    const QDateTime emissao = LeituraNFe::LeNFe(nfe).ide.dhEmi;
+    XMLBanco::GravaXMLBanco(XMLBanco::Movimento::TmSaida, chave, proc, XMLBanco::Tipo::tpNfce,
+                            emissao.isValid() ? emissao.date() : GetRelogio().Hoje());
+    return true;
 }
 
 void TFListaVendas::ValidarNFCe() {
-    if (!TemLinha())
+    if (!TemLinha() || m_filtro != Emitidas || Aplicacao() != QLatin1String("NFCE"))
         return;
-    AvisoNaoInstalado(QStringLiteral("A validação da NFC-e junto à SEFAZ"));
+    try {
+        const auto sefaz = SefazNFCe::Conecta(GetEmissorFiscal().Configuracao());
+        ConfereNaSefaz(Campo(QStringLiteral("ID")).toInt(),
+                       Campo(QStringLiteral("CHAVECFE")).toString().trimmed(), *sefaz->Cliente, false);
+    } catch (const std::exception& e) {
+        MensagemAviso(QString::fromUtf8(e.what()), QLatin1String(AvisoSistema), true);
+        return;
+    }
+    MensagemAviso(QStringLiteral("Concluído"), QLatin1String(AvisoSistema));
 }
 
 // ---------------------------------------------------------------- smaller actions

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class ClienteSefaz;
 class TFCaixa;
 
 // "Consulta": the sales of NFE_CABECALHO by fiscal state and the voided numbers, with the
@@ -112,6 +113,11 @@ private:
     void ConsultarXMLSefaz();
     void Reintegrar();
     void ValidarNFCe();
+    // Asks SEFAZ for the note `chave` of the sale `id` (its built file Vendas/<chave>-nfe.xml);
+    // when authorised, the authorised file, the protocol on the row (queued again for the back
+    // office) and the XML store. With `aceitaProtocoloLocal`, an authorised file already there
+    // is enough. True when the note is authorised; throws with the reason (a missing file).
+    bool ConfereNaSefaz(int id, const QString& chave, const ClienteSefaz& sefaz, bool aceitaProtocoloLocal);
     void ExportaXMLVendas();
     void CopiaChave();
     void ExportaXML(const QString& tipo, const QStringList& chaves, bool soCancelamento, bool inutilizacao);

@@ -94,11 +94,15 @@ TEST_F(DanfeNFCe_, ContingenciaCanceladaEResumida) {
     const QString offline =
         DanfeNFCe::Texto(Nota(9), situacao, Config(), {}, true, DanfeNFCe::Via::Consumidor);
     for (const char* trecho :
-         {"EMITIDA EM CONTINGÊNCIA", "Pendente de autorização", "NFC-e CANCELADA",
-          "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO", "Protocolo de autorização: 135260000012345", "Via consumidor",
-          "CONSUMIDOR - CPF 529.982.247-25", "Troco R$"})
+         {"EMITIDA EM CONTINGÊNCIA", "NFC-e CANCELADA", "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO",
+          "Protocolo de autorização: 135260000012345", "Via consumidor", "CONSUMIDOR - CPF 529.982.247-25",
+          "Troco R$"})
         EXPECT_TRUE(offline.contains(QString::fromUtf8(trecho))) << trecho;
     EXPECT_FALSE(offline.contains("PIZZA GRANDE")); // summarised: no items
+    // authorised since: no longer pending; without a protocol it is
+    EXPECT_FALSE(offline.contains(QString::fromUtf8("Pendente de autorização")));
+    EXPECT_TRUE(DanfeNFCe::Texto(Nota(9), {}, Config(), {}, true)
+                    .contains(QString::fromUtf8("Pendente de autorização")));
 }
 
 TEST_F(DanfeNFCe_, FormaDeRelatorioEmPdfLegivel) {

@@ -294,7 +294,7 @@ TEST_F(TransmissaoNFCe, InutilizaNumerosPuladosERemoveVendasSemNumero) {
     EXPECT_EQ(sefaz->Inutilizadas().size(), 2);
     EXPECT_TRUE(QFile::exists(ambiente.Pasta() + QStringLiteral("Vendas/Inutilizadas/ID") + id +
                               QStringLiteral("-Inu.xml")));
-    EXPECT_FALSE(XMLBanco::LeXMLBanco(QStringLiteral("ID") + id, XMLBanco::Tipo::tpInutilizacao).isEmpty());
+    EXPECT_FALSE(XMLBanco::LeXMLBanco(id, XMLBanco::Tipo::tpInutilizacao).isEmpty());
     EXPECT_EQ(Local(QStringLiteral("SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID=?"), {semNumero->Id}).toInt(),
               0);
     EXPECT_EQ(

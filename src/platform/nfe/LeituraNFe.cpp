@@ -2,10 +2,12 @@
 
 #include "platform/nfe/ErroNFe.h"
 
+#include <QDateTime>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <memory>
+#include <optional>
 
 namespace LeituraNFe {
 
@@ -117,7 +119,183 @@ Processado LeProcessado(const QByteArray& xml, const char* raiz, const char* doc
     return {Grava(d), LeProtocolo(i)};
 }
 
+double Decimal(const xmlNode* pai, const char* nome) {
+    return Texto(pai, nome).toDouble();
+}
+
+int Inteiro(const xmlNode* pai, const char* nome) {
+    return Texto(pai, nome).toInt();
+}
+
+QDateTime DataHora(const xmlNode* pai, const char* nome) {
+    return QDateTime::fromString(Texto(pai, nome), Qt::ISODate);
+}
+
+NFe::Endereco LeEndereco(const xmlNode* a) {
+    NFe::Endereco e;
+    e.xLgr = Texto(a, "xLgr");
+    e.nro = Texto(a, "nro");
+    e.xCpl = Texto(a, "xCpl");
+    e.xBairro = Texto(a, "xBairro");
+    e.cMun = Inteiro(a, "cMun");
+    e.xMun = Texto(a, "xMun");
+    e.UF = Texto(a, "UF");
+    e.CEP = Texto(a, "CEP");
+    if (Filho(a, "cPais"))
+        e.cPais = Inteiro(a, "cPais");
+    if (Filho(a, "xPais"))
+        e.xPais = Texto(a, "xPais");
+    e.fone = Texto(a, "fone");
+    return e;
+}
+
+std::optional<double> Opcional(const xmlNode* pai, const char* nome) {
+    if (!Filho(pai, nome))
+        return std::nullopt;
+    return Decimal(pai, nome);
+}
+
 } // namespace
+
+NFe LeNFe(const QByteArray& xml) {
+    Documento doc = Le(xml);
+    xmlNode* inf = Busca(xmlDocGetRootElement(doc.get()), "infNFe");
+    if (!inf)
+        throw ErroNFe(QStringLiteral("O arquivo não contém uma NF-e."));
+    NFe nfe;
+    const xmlNode* ide = Filho(inf, "ide");
+    NFe::Ide& i = nfe.ide;
+    i.cUF = Inteiro(ide, "cUF");
+    i.cNF = Inteiro(ide, "cNF");
+    i.natOp = Texto(ide, "natOp");
+    i.mod = Inteiro(ide, "mod");
+    i.serie = Inteiro(ide, "serie");
+    i.nNF = Inteiro(ide, "nNF");
+    i.dhEmi = DataHora(ide, "dhEmi");
+    i.dhSaiEnt = DataHora(ide, "dhSaiEnt");
+    i.tpNF = Inteiro(ide, "tpNF");
+    i.idDest = Inteiro(ide, "idDest");
+    i.cMunFG = Inteiro(ide, "cMunFG");
+    i.tpImp = Inteiro(ide, "tpImp");
+    i.tpEmis = Inteiro(ide, "tpEmis");
+    i.cDV = Inteiro(ide, "cDV");
+    i.tpAmb = Inteiro(ide, "tpAmb");
+    i.finNFe = Inteiro(ide, "finNFe");
+    i.indFinal = Inteiro(ide, "indFinal");
+    i.indPres = Inteiro(ide, "indPres");
+    i.indIntermed = Inteiro(ide, "indIntermed");
+    i.procEmi = Inteiro(ide, "procEmi");
+    i.verProc = Texto(ide, "verProc");
+    i.dhCont = DataHora(ide, "dhCont");
+    i.xJust = Texto(ide, "xJust");
+
+    const xmlNode* emitente = Filho(inf, "emit");
+    NFe::Emit& e = nfe.emitente;
+    e.CNPJ = Texto(emitente, "CNPJ");
+    e.xNome = Texto(emitente, "xNome");
+    e.xFant = Texto(emitente, "xFant");
+    e.enderEmit = LeEndereco(Filho(emitente, "enderEmit"));
+    e.IE = Texto(emitente, "IE");
+    e.IEST = Texto(emitente, "IEST");
+    e.IM = Texto(emitente, "IM");
+    e.CNAE = Texto(emitente, "CNAE");
+    e.CRT = Inteiro(emitente, "CRT");
+
+    if (const xmlNode* dest = Filho(inf, "dest")) {
+        nfe.dest.CNPJCPF = Filho(dest, "CNPJ") ? Texto(dest, "CNPJ") : Texto(dest, "CPF");
+        nfe.dest.xNome = Texto(dest, "xNome");
+        if (const xmlNode* a = Filho(dest, "enderDest"))
+            nfe.dest.enderDest = LeEndereco(a);
+        nfe.dest.indIEDest = Inteiro(dest, "indIEDest");
+        nfe.dest.email = Texto(dest, "email");
+    }
+
+    for (const xmlNode* n = inf->children; n; n = n->next) {
+        if (Nome(n, "autXML")) {
+            nfe.autXML << (Filho(n, "CNPJ") ? Texto(n, "CNPJ") : Texto(n, "CPF"));
+            continue;
+        }
+        if (!Nome(n, "det"))
+            continue;
+        NFe::Det d;
+        d.nItem = Atributo(n, "nItem").toInt();
+        const xmlNode* p = Filho(n, "prod");
+        d.prod.cProd = Texto(p, "cProd");
+        d.prod.cEAN = Texto(p, "cEAN");
+        d.prod.xProd = Texto(p, "xProd");
+        d.prod.NCM = Texto(p, "NCM");
+        d.prod.CEST = Texto(p, "CEST");
+        d.prod.EXTIPI = Texto(p, "EXTIPI");
+        d.prod.CFOP = Texto(p, "CFOP");
+        d.prod.uCom = Texto(p, "uCom");
+        d.prod.qCom = Decimal(p, "qCom");
+        d.prod.vUnCom = Decimal(p, "vUnCom");
+        d.prod.vProd = Decimal(p, "vProd");
+        d.prod.cEANTrib = Texto(p, "cEANTrib");
+        d.prod.uTrib = Texto(p, "uTrib");
+        d.prod.qTrib = Decimal(p, "qTrib");
+        d.prod.vUnTrib = Decimal(p, "vUnTrib");
+        d.prod.vFrete = Decimal(p, "vFrete");
+        d.prod.vSeg = Decimal(p, "vSeg");
+        d.prod.vDesc = Decimal(p, "vDesc");
+        d.prod.vOutro = Decimal(p, "vOutro");
+        d.prod.indTot = Inteiro(p, "indTot");
+        d.imposto.vTotTrib = Opcional(Filho(n, "imposto"), "vTotTrib");
+        d.infAdProd = Texto(n, "infAdProd");
+        nfe.det.append(d);
+    }
+
+    const xmlNode* t = Filho(Filho(inf, "total"), "ICMSTot");
+    NFe::ICMSTot& tot = nfe.icmsTot;
+    tot.vBC = Decimal(t, "vBC");
+    tot.vICMS = Decimal(t, "vICMS");
+    tot.vICMSDeson = Decimal(t, "vICMSDeson");
+    tot.vFCP = Decimal(t, "vFCP");
+    tot.vBCST = Decimal(t, "vBCST");
+    tot.vST = Decimal(t, "vST");
+    tot.vFCPST = Decimal(t, "vFCPST");
+    tot.vFCPSTRet = Decimal(t, "vFCPSTRet");
+    tot.vProd = Decimal(t, "vProd");
+    tot.vFrete = Decimal(t, "vFrete");
+    tot.vSeg = Decimal(t, "vSeg");
+    tot.vDesc = Decimal(t, "vDesc");
+    tot.vII = Decimal(t, "vII");
+    tot.vIPI = Decimal(t, "vIPI");
+    tot.vIPIDevol = Decimal(t, "vIPIDevol");
+    tot.vPIS = Decimal(t, "vPIS");
+    tot.vCOFINS = Decimal(t, "vCOFINS");
+    tot.vOutro = Decimal(t, "vOutro");
+    tot.vNF = Decimal(t, "vNF");
+    tot.vTotTrib = Opcional(t, "vTotTrib");
+
+    if (const xmlNode* transp = Filho(inf, "transp"))
+        nfe.modFrete = Inteiro(transp, "modFrete");
+    if (const xmlNode* pag = Filho(inf, "pag")) {
+        for (const xmlNode* n = pag->children; n; n = n->next) {
+            if (!Nome(n, "detPag"))
+                continue;
+            NFe::DetPag p;
+            p.tPag = Texto(n, "tPag");
+            p.xPag = Texto(n, "xPag");
+            p.vPag = Decimal(n, "vPag");
+            if (const xmlNode* c = Filho(n, "card"))
+                p.card =
+                    NFe::Card{Inteiro(c, "tpIntegra"), Texto(c, "CNPJ"), Texto(c, "tBand"), Texto(c, "cAut")};
+            nfe.pag.append(p);
+        }
+        nfe.vTroco = Decimal(pag, "vTroco");
+    }
+    if (const xmlNode* adic = Filho(inf, "infAdic")) {
+        nfe.infAdFisco = Texto(adic, "infAdFisco");
+        nfe.infCpl = Texto(adic, "infCpl");
+    }
+    // infNFeSupl is a sibling of infNFe, inside NFe
+    if (const xmlNode* supl = Filho(inf->parent, "infNFeSupl")) {
+        nfe.infNFeSupl.qrCode = Texto(supl, "qrCode");
+        nfe.infNFeSupl.urlChave = Texto(supl, "urlChave");
+    }
+    return nfe;
+}
 
 Resposta LeResposta(const QByteArray& xml) {
     Documento doc = Le(xml);

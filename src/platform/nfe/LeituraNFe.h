@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/nfe/NFe.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -35,5 +37,11 @@ struct Processado {
 Processado LeNfeProc(const QByteArray& xml);
 Processado LeProcEventoNFe(const QByteArray& xml);
 Processado LeProcInutNFe(const QByteArray& xml);
+
+// The note of an <NFe> (alone or inside nfeProc) back into the model, with the groups its
+// DANFE shows: ide, emit, dest, the items' products, the totals, the payments, the
+// additional information and infNFeSupl (item taxes are not read). Throws ErroNFe when the
+// text is not well-formed or holds no infNFe.
+NFe LeNFe(const QByteArray& xml);
 
 } // namespace LeituraNFe
