@@ -13,6 +13,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TFrmSelecionaCertificado.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/InutilizacaoNFCe.h"
 #include "fiscal/OperacoesSAT.h"
 #include "fiscal/SefazNFCe.h"
 #include "persistence/Transacao.h"
@@ -576,6 +577,23 @@ void TFrmConfiguracoes::TestarStatusServico() {
         MensagemAviso(SefazNFCe::MensagemStatusConfiguracao(nullptr, erro) + "\r" +
                           QString::fromUtf8(e.what()),
                       "Aviso do sistema", true);
+    }
+}
+
+void TFrmConfiguracoes::InutilizaNumeracao() {
+    if (!GetEmissorFiscal().ConfiguraSAT())
+        return;
+    // the numbers of CF-e are the SAT's: voiding them as NFC-e would hit another model's series
+    if (GetEmissorFiscal().Configuracao().APLICACAO != "NFCE") {
+        MensagemAviso("A inutilização de numeração é feita somente quando o caixa emite NFC-e.",
+                      "Aviso do sistema");
+        return;
+    }
+    try {
+        InutilizacaoNFCe::InutilizaNumeracao(true);
+    } catch (const std::exception& e) {
+        ExibeStatus(QString(), QString(), false);
+        MensagemAviso(QString::fromUtf8(e.what()), "Aviso do sistema", true);
     }
 }
 

@@ -124,6 +124,9 @@ public:
     // "Obter dados do certificado digital A1 e testar Status de Serviço": the configuration
     // applied, the certificate's serial into "Número de Série", the NFC-e status service asked.
     void TestarStatusServico();
+    // "Verificar Todas NFC-e(s) Pend.": the unused NFC-e numbers issued since 2021 are voided
+    // (general mode). Only for an NFC-e checkout.
+    void InutilizaNumeracao();
     // The certificate file button and the certificate store button.
     void EscolheArquivoCertificado();
     void EscolheCertificadoRepositorio();

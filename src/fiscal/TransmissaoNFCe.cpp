@@ -3,13 +3,15 @@
 //
 // The send is written ahead: before the note leaves, a row of NFCE_SESSAO_FISCAL
 // (APLICACAO "NFCE") names the sale; it is deleted in the same transaction that records the
-// result. A row left by a crash is settled by asking SEFAZ for the key.
+// result. A row left by a crash is settled by asking SEFAZ for the key. The record of an
+// authorised note leaves a row "NFCEXML" in its place until the XML store has the note.
 #include "Util/Biblioteca.h"
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/DanfeNFCe.h"
 #include "fiscal/EmissorFiscal.h"
+#include "fiscal/EtapasEnvioNFCe.h"
 #include "fiscal/SefazNFCe.h"
 #include "fiscal/VendaFiscal.h"
 #include "fiscal/XMLBanco.h"
@@ -29,7 +31,29 @@
 
 Q_DECLARE_LOGGING_CATEGORY(logFiscal)
 
+namespace EtapasEnvioNFCe {
+
 namespace {
+Observador& ObservadorAtual() {
+    static Observador observador;
+    return observador;
+}
+} // namespace
+
+void Observa(Observador observador) {
+    ObservadorAtual() = std::move(observador);
+}
+
+void Marca(const char* etapa) {
+    if (ObservadorAtual())
+        ObservadorAtual()(etapa);
+}
+
+} // namespace EtapasEnvioNFCe
+
+namespace {
+
+const char* const AplicacaoXMLDevido = "NFCEXML";
 
 const char* const NamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
 
@@ -192,12 +216,74 @@ void GravaNotaNaVenda(int idVenda, const QString& chave, bool contingencia, cons
     q.bindValue(QStringLiteral(":p2"), QString::number(numero));
     Executa(q);
     DescartaSessoesNFCe(q, idVenda);
+    if (!contingencia) {
+        q.prepare(
+            QStringLiteral("INSERT INTO NFCE_SESSAO_FISCAL (ID_NFE_CABECALHO, NUMERO_SESSAO, APLICACAO) "
+                           "VALUES (:p1, :p2, :p3)"));
+        q.bindValue(QStringLiteral(":p1"), idVenda);
+        q.bindValue(QStringLiteral(":p2"), numero);
+        q.bindValue(QStringLiteral(":p3"), QLatin1String(AplicacaoXMLDevido));
+        Executa(q);
+    }
     transacao.Confirma();
+}
+
+void DescartaXMLDevido(int idVenda) {
+    QSqlDatabase banco = FDataModuleConexao().Conexao();
+    Transacao transacao(banco);
+    QSqlQuery q(banco);
+    q.prepare(QStringLiteral("DELETE FROM NFCE_SESSAO_FISCAL WHERE ID_NFE_CABECALHO=:p1 AND APLICACAO=:p2"));
+    q.bindValue(QStringLiteral(":p1"), idVenda);
+    q.bindValue(QStringLiteral(":p2"), QLatin1String(AplicacaoXMLDevido));
+    Executa(q);
+    transacao.Confirma();
+}
+
+// Authorised notes whose record ended before the XML store had them (the program stopped
+// in between, or the store could not be reached): stored now from Vendas/<key>-procNfe.xml.
+bool GravaXMLDevidos() {
+    struct Devido {
+        int idVenda = 0;
+        QString chave;
+        QDate data;
+    };
+    QList<Devido> devidos;
+    try {
+        QSqlQuery q(FDataModuleConexao().Conexao());
+        q.prepare(QStringLiteral("SELECT S.ID_NFE_CABECALHO, C.CHAVECFE, C.DATA_HORA_EMISSAO FROM "
+                                 "NFCE_SESSAO_FISCAL S LEFT JOIN NFE_CABECALHO C ON C.ID=S.ID_NFE_CABECALHO "
+                                 "WHERE S.APLICACAO=:p1 ORDER BY S.ID"));
+        q.bindValue(QStringLiteral(":p1"), QLatin1String(AplicacaoXMLDevido));
+        Executa(q);
+        while (q.next())
+            devidos.append({q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toDate()});
+    } catch (const std::exception& e) {
+        qCWarning(logFiscal) << "XML de NFC-e devidos ao banco de XML não lidos:" << e.what();
+        return false;
+    }
+    bool todos = true;
+    for (const Devido& d : devidos) {
+        try {
+            const QByteArray proc = LeArquivo(PastaVendas() + d.chave + QStringLiteral("-procNfe.xml"));
+            if (d.chave.size() == 44 && !proc.isEmpty())
+                XMLBanco::GravaXMLBanco(XMLBanco::Movimento::TmSaida, d.chave, proc, XMLBanco::Tipo::tpNfce,
+                                        d.data.isValid() ? d.data : GetRelogio().Hoje());
+            else
+                qCWarning(logFiscal) << "NFC-e" << d.chave << "da venda" << d.idVenda
+                                     << "sem arquivo autorizado: não gravada no banco de XML";
+            DescartaXMLDevido(d.idVenda);
+        } catch (const std::exception& e) {
+            qCWarning(logFiscal) << "XML da NFC-e" << d.chave << "não gravado no banco de XML:" << e.what();
+            todos = false;
+        }
+    }
+    return todos;
 }
 
 } // namespace
 
 bool EmissorFiscal::RecuperaNFCePendentes() {
+    const bool xmlGravados = GravaXMLDevidos();
     QList<Pendente> pendentes;
     try {
         pendentes = PendentesNFCe();
@@ -206,7 +292,7 @@ bool EmissorFiscal::RecuperaNFCePendentes() {
         return false;
     }
     if (pendentes.isEmpty())
-        return true;
+        return xmlGravados;
     std::unique_ptr<SefazNFCe::Conexao> conexao;
     try {
         conexao = SefazNFCe::Conecta(m_config);
@@ -214,7 +300,7 @@ bool EmissorFiscal::RecuperaNFCePendentes() {
         qCWarning(logFiscal) << "Envios de NFC-e pendentes não consultados:" << e.what();
         return false;
     }
-    bool todos = true;
+    bool todos = xmlGravados;
     for (const Pendente& p : pendentes) {
         try {
             if (p.chave.size() != 44) {
@@ -300,6 +386,7 @@ void EmissorFiscal::EmiteNFCe(TNfeCabecalhoVO& venda) {
             ExibeStatus(QStringLiteral("Aguarde !"), QStringLiteral("Gerando XML da NFC-e..."), true);
         if (!GerarXmlNfce(venda))
             return;
+        EtapasEnvioNFCe::Marca("nota-gerada");
         if (!impressa.isEmpty() && ChaveDe(impressa) == venda.ChaveAcesso) {
             GravaArquivo(PastaVendas() + venda.ChaveAcesso + QStringLiteral("-nfe.xml"), impressa);
             MemoXmlNfce = Sefaz::SemDeclaracao(impressa);
@@ -356,6 +443,7 @@ EmissorFiscal::ResultadoEnvio EmissorFiscal::EnviaNFCe(TNfeCabecalhoVO& venda) {
             QStringLiteral("Aviso do sistema"), true);
         return ResultadoEnvio::Encerrado;
     }
+    EtapasEnvioNFCe::Marca("envio-registrado");
 
     QString mensagem;
     int cStat = 0;
@@ -371,6 +459,7 @@ EmissorFiscal::ResultadoEnvio EmissorFiscal::EnviaNFCe(TNfeCabecalhoVO& venda) {
     } catch (const std::exception& e) {
         mensagem = QString::fromUtf8(e.what());
     }
+    EtapasEnvioNFCe::Marca("resposta-recebida");
 
     if (r.Autorizada()) {
         RegistraAutorizada(venda, chave, nfe, r.ProtNFe, r.Protocolo.nProt, r.Protocolo.dhRecbto);
@@ -474,6 +563,7 @@ bool EmissorFiscal::RegistraAutorizada(TNfeCabecalhoVO& venda, const QString& ch
     const int numero = NumeroDe(chave);
     try {
         GravaArquivo(PastaVendas() + chave + QStringLiteral("-procNfe.xml"), proc);
+        EtapasEnvioNFCe::Marca("procnfe-gravado");
         GravaNotaNaVenda(venda.Id, chave, false, nProt);
     } catch (const std::exception& e) {
         // The send stays recorded as unanswered: the next configuration asks SEFAZ again.
@@ -492,10 +582,13 @@ bool EmissorFiscal::RegistraAutorizada(TNfeCabecalhoVO& venda, const QString& ch
     ContingenciaAtual = QStringLiteral("NAO");
     VendaRecuperada = false;
     UltimoDocumentoOk = true;
+    EtapasEnvioNFCe::Marca("venda-registrada");
     try {
         XMLBanco::GravaXMLBanco(XMLBanco::Movimento::TmSaida, chave, proc, XMLBanco::Tipo::tpNfce,
                                 venda.DataHoraEmissao.isValid() ? venda.DataHoraEmissao.date()
                                                                 : GetRelogio().Hoje());
+        DescartaXMLDevido(venda.Id);
+        EtapasEnvioNFCe::Marca("xml-banco-gravado");
     } catch (const std::exception& e) {
         qCWarning(logFiscal) << "XML da NFC-e" << chave << "não gravado no banco de XML:" << e.what();
         MensagemAviso(
@@ -530,6 +623,7 @@ void EmissorFiscal::RegistraOffline(TNfeCabecalhoVO& venda) {
     venda.CompraPedido.clear();
     venda.ChavedeAcessoCFE = chave;
     UltimoDocumentoOk = true;
+    EtapasEnvioNFCe::Marca("offline-registrada");
     AtualizaPreVenda(VendaFiscal::Npv(venda));
     for (const QString& npv : PreVendasAgrupadas)
         AtualizaPreVenda(npv);

@@ -195,7 +195,7 @@ QList<SessaoPendente> SessoesPendentes() {
     QSqlQuery q(FDataModuleConexao().Conexao());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT ID, ID_NFE_CABECALHO, NUMERO_SESSAO FROM NFCE_SESSAO_FISCAL "
-                               "WHERE COALESCE(APLICACAO,'SAT')<>'NFCE' ORDER BY ID")))
+                               "WHERE COALESCE(APLICACAO,'SAT') NOT IN ('NFCE','NFCEXML') ORDER BY ID")))
         throw std::runtime_error(q.lastError().text().toStdString());
     QList<SessaoPendente> pendentes;
     while (q.next())

@@ -184,9 +184,10 @@ void VendasPendentes::VerificaVendasRejeitadas() {
     if (ContingenciaObrigatoria())
         return;
     EmissorFiscal& emissor = GetEmissorFiscal();
+    // A key alone does not make a document: an NFC-e gets it when its note is built, and keeps
+    // it when SEFAZ rejects the note or the program stops before the answer is recorded.
     const QList<int> ids = Vendas(
-        QStringLiteral("SELECT * FROM NFE_CABECALHO WHERE STATUS_NOTA=0 AND cfe=0 and chavecfe is null "
-                       "ORDER BY ID"));
+        QStringLiteral("SELECT * FROM NFE_CABECALHO WHERE STATUS_NOTA=0 AND COALESCE(CFE,0)=0 ORDER BY ID"));
     for (int id : ids) {
         try {
             if (CarregaVenda(id,

@@ -14,7 +14,8 @@ public:
     // Sends every offline NFC-e (CONTINGENCIA "SIM", STATUS_NOTA 3) in CFE order, then opens
     // the sales list (through AbreListaVendas).
     void VerificaVendasPendetes();
-    // Issues every sale that never got a document (STATUS_NOTA 0, CFE 0, no CHAVECFE).
+    // Issues every sale that never got a document (STATUS_NOTA 0, CFE 0), with or without the
+    // key of a note built for it.
     void VerificaVendasRejeitadas();
     // Issues the sale of IdVendaSelecionada (the device module's choice in the sales list).
     void RecriaXMLSefaz();

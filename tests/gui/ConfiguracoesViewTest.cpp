@@ -46,10 +46,11 @@ TEST_F(ConfiguracoesViewTeste, MostraOsValoresDaTela) {
     EXPECT_EQ(Controle<QLineEdit>(janela, "NumeroVenda")->text(), "0");
     for (QPushButton* botao : janela.findChildren<QPushButton*>()) {
         const QString texto = botao->text();
-        const bool nfce = texto == "Verificar Todas NFC-e(s) Pend." || texto == "Reprocessar Versão";
-        const bool sat = texto == "Ativar SAT" || texto == "Associar Assinatura" || texto == "Obter";
-        if (nfce || sat) {
-            EXPECT_EQ(botao->isEnabled(), sat) << texto.toStdString();
+        const bool indisponivel = texto == "Reprocessar Versão";
+        const bool disponivel = texto == "Ativar SAT" || texto == "Associar Assinatura" || texto == "Obter" ||
+                                texto == "Verificar Todas NFC-e(s) Pend.";
+        if (indisponivel || disponivel) {
+            EXPECT_EQ(botao->isEnabled(), disponivel) << texto.toStdString();
         }
     }
 }

@@ -158,7 +158,7 @@ QWidget* ConfiguracoesView::AbaNfce() {
     auto* comandos = new QHBoxLayout;
     comandos->addWidget(Botao("Obter dados do certificado digital A1 e testar Status de Serviço",
                               [this] { m_tela.TestarStatusServico(); }));
-    comandos->addWidget(Indisponivel("Verificar Todas NFC-e(s) Pend."));
+    comandos->addWidget(Botao("Verificar Todas NFC-e(s) Pend.", [this] { m_tela.InutilizaNumeracao(); }));
     comandos->addWidget(Indisponivel("Reprocessa Chaves"));
     comandos->addWidget(Indisponivel("Reprocessar Versão"));
     form->addRow(comandos);
