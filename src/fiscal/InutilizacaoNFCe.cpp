@@ -93,13 +93,16 @@ void ImprimeRelatorio(const QString& id) {
     }
 }
 
-// The sales of this year that never got a number go away, each whole or not at all.
+// The sales of this year abandoned before payment without a number go away, each whole or
+// not at all.
 void RemoveVendasSemNumero() {
     const QDate hoje = GetRelogio().Hoje();
     QSqlDatabase banco = FDataModuleConexao().Conexao();
     QSqlQuery lista(banco);
-    lista.prepare(QStringLiteral("SELECT ID FROM NFE_CABECALHO WHERE COALESCE(CFE,0)=0 AND "
-                                 "DATA_HORA_EMISSAO>=:p1 AND DATA_HORA_EMISSAO<:p2"));
+    // A paid sale without a number waits under "Rejeitados" to be issued again: it is kept.
+    lista.prepare(QStringLiteral("SELECT ID FROM NFE_CABECALHO C WHERE COALESCE(C.CFE,0)=0 AND "
+                                 "C.DATA_HORA_EMISSAO>=:p1 AND C.DATA_HORA_EMISSAO<:p2 AND NOT EXISTS "
+                                 "(SELECT 1 FROM NFE_FORMA_PAGAMENTO P WHERE P.ID_NFE_CABECALHO=C.ID)"));
     lista.bindValue(QStringLiteral(":p1"), QDateTime(QDate(hoje.year(), 1, 1), QTime(0, 0)));
     lista.bindValue(QStringLiteral(":p2"), QDateTime(hoje.addDays(1), QTime(0, 0)));
     Executa(lista);

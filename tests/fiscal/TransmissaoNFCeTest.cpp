@@ -279,10 +279,17 @@ TEST_F(TransmissaoNFCe, InutilizaNumerosPuladosERemoveVendasSemNumero) {
         ambiente.Local(),
         QStringLiteral("UPDATE NFE_CABECALHO SET CFE=15,STATUS_NOTA=3,DATA_HORA_EMISSAO=? WHERE ID=?"),
         {QDateTime::currentDateTime(), ultima->Id});
+    // two sales that never got a number: one abandoned before payment, one paid and waiting
+    // under "Rejeitados" to be issued again
     auto semNumero = Venda(16);
+    auto pagaSemNumero = Venda(17);
+    for (const auto* venda : {semNumero.get(), pagaSemNumero.get()})
+        ambiente.Executa(ambiente.Local(),
+                         QStringLiteral("UPDATE NFE_CABECALHO SET DATA_HORA_EMISSAO=? WHERE ID=?"),
+                         {QDateTime::currentDateTime(), venda->Id});
     ambiente.Executa(ambiente.Local(),
-                     QStringLiteral("UPDATE NFE_CABECALHO SET DATA_HORA_EMISSAO=? WHERE ID=?"),
-                     {QDateTime::currentDateTime(), semNumero->Id});
+                     QStringLiteral("DELETE FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=?"),
+                     {semNumero->Id});
 
     InutilizacaoNFCe::InutilizaNumeracao(false);
     EXPECT_EQ(ambiente.interacao.UltimaMensagem(), QStringLiteral("Verificação concluída com sucesso"));
@@ -302,6 +309,10 @@ TEST_F(TransmissaoNFCe, InutilizaNumerosPuladosERemoveVendasSemNumero) {
             .toInt(),
         0);
     EXPECT_EQ(Local(QStringLiteral("SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID=?"), {esperando->Id}).toInt(),
+              1);
+    EXPECT_EQ(Local(QStringLiteral("SELECT COUNT(*) FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO=?"),
+                    {pagaSemNumero->Id})
+                  .toInt(),
               1);
 
     // voided at SEFAZ before but not here (563): recorded all the same, and not asked again
