@@ -1,6 +1,6 @@
 #include "payment/TFormMenuTEF.h"
 
-TFormMenuTEF::TFormMenuTEF(QObject* pai) : Tela(pai) {
+TFormMenuTEF::TFormMenuTEF(QObject* pai) : DialogoTEF(pai) {
     setObjectName("TFormMenuTEF");
     DefineFoco("Opcoes");
 }
@@ -17,20 +17,8 @@ void TFormMenuTEF::OK() {
         Fecha(mrOk);
 }
 
-void TFormMenuTEF::Voltar() {
-    if (BotaoVoltar)
-        Fecha(mrVoltar);
-}
-
-bool TFormMenuTEF::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
+bool TFormMenuTEF::TeclaDoDialogo(int tecla) {
     switch (tecla) {
-    case Qt::Key_Escape:
-        Cancelar();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        OK();
-        return true;
     case Qt::Key_Up:
         Seleciona(ItemSelecionado - 1);
         return true;

@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-TFormObtemCampo::TFormObtemCampo(QObject* pai) : Tela(pai) {
+TFormObtemCampo::TFormObtemCampo(QObject* pai) : DialogoTEF(pai) {
     setObjectName("TFormObtemCampo");
     DefineFoco("Edit");
 }
@@ -117,24 +117,9 @@ void TFormObtemCampo::OK() {
     Fecha(mrOk);
 }
 
-void TFormObtemCampo::Voltar() {
-    if (BotaoVoltar)
-        Fecha(mrVoltar);
-}
-
-bool TFormObtemCampo::TeclaPressionada(int tecla, Qt::KeyboardModifiers) {
-    switch (tecla) {
-    case Qt::Key_Escape:
-        Cancelar();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        OK();
-        return true;
-    case Qt::Key_Backspace:
-        Apaga();
-        return true;
-    default:
+bool TFormObtemCampo::TeclaDoDialogo(int tecla) {
+    if (tecla != Qt::Key_Backspace)
         return false;
-    }
+    Apaga();
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Util/Tela.h"
+#include "payment/DialogoTEF.h"
 
 // The TEF client's field prompt: one edit box with "&OK", "Cancel" and, when the client
 // allows it, "Voltar". The characters typed arrive one by one (Digita, Apaga) and are
@@ -9,17 +9,12 @@
 // hidden. Keys beyond TamanhoMaximo or not of the field's kind are ignored. OK checks the
 // length limits ("Aviso do sistema") and stays open when they are not met; the answer is
 // then in Resposta (money: its digits).
-class TFormObtemCampo : public Tela {
+class TFormObtemCampo : public DialogoTEF {
     Q_OBJECT
-    Q_PROPERTY(QString Titulo MEMBER Titulo NOTIFY Alterada)
     Q_PROPERTY(QString Texto READ Texto NOTIFY Alterada)
     Q_PROPERTY(bool SomenteLeitura READ SomenteLeitura NOTIFY Alterada)
-    Q_PROPERTY(bool BotaoVoltar MEMBER BotaoVoltar NOTIFY Alterada)
 public:
     enum class TipoCampo { Texto, Numerico, Decimal, Dinheiro, Maiusculas, AlfaNumerico, SomenteLeitura };
-
-    static constexpr const char* TituloPadrao = "Informar Operador";
-    static constexpr int mrVoltar = 3;
 
     explicit TFormObtemCampo(QObject* pai = nullptr);
 
@@ -30,23 +25,21 @@ public:
     void DefineValor(const QString& valor);
     void Digita(QChar caractere);
     void Apaga();
-    void OK();
-    void Cancelar() { Fecha(mrCancel); }
-    void Voltar();
-    bool TeclaPressionada(int tecla, Qt::KeyboardModifiers modificadores) override;
+    void OK() override;
 
     QString Texto() const;
     QString Valor() const { return m_valor; }
     bool SomenteLeitura() const { return Tipo == TipoCampo::SomenteLeitura; }
 
-    QString Titulo = TituloPadrao;
     TipoCampo Tipo = TipoCampo::Texto;
     QString Mascara;
     int TamanhoMinimo = 0;
     int TamanhoMaximo = 0; // 0: no limit
     bool Oculto = false;
-    bool BotaoVoltar = true;
     QString Resposta;
+
+protected:
+    bool TeclaDoDialogo(int tecla) override;
 
 private:
     bool Aceita(QChar caractere) const;

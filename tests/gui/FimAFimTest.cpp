@@ -480,7 +480,7 @@ TEST_F(FimAFim, UmaNoiteNoRestaurante) {
          [&](QWidget& pedido) {
              Escolhe(pedido, "ComboGarcom", "JOAO");
              Item(pedido, "104"); // PIZZA CALABRESA
-             ClicaCelula(pedido, "GradeItens", 0, "MEIAPIZZA");
+             ClicaCelula(pedido, "GradeItens", 0, "Meia Pizza");
          }},
         {"QInputDialog", Informa("106")}, // the other half: PIZZA PORTUGUESA
         {"TFrmAdicionaItem",

@@ -1,12 +1,11 @@
 #include "gui/payment/MenuTEFView.h"
 
 #include "gui/app/InteracaoQt.h"
+#include "gui/payment/BotoesDialogoTEF.h"
 #include "payment/TFormMenuTEF.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 PDV_REGISTRA_TELA(TFormMenuTEF, MenuTEFView)
@@ -24,24 +23,8 @@ MenuTEFView::MenuTEFView(TFormMenuTEF& tela, QWidget* pai) : QDialog(pai), m_tel
     m_opcoes->setMinimumWidth(420);
     layout->addWidget(m_opcoes);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("BotaoOK");
-    auto* cancelar = new QPushButton("Cancelar", this);
-    cancelar->setObjectName("BotaoCancelar");
-    auto* voltar = new QPushButton("Voltar", this);
-    voltar->setObjectName("BotaoVoltar");
-    voltar->setVisible(m_tela.BotaoVoltar);
-    for (QPushButton* b : {ok, cancelar, voltar}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
-    layout->addLayout(botoes);
+    layout->addLayout(BotoesDialogoTEF(*this, m_tela, "Cancelar"));
 
-    connect(ok, &QPushButton::clicked, &m_tela, &TFormMenuTEF::OK);
-    connect(cancelar, &QPushButton::clicked, &m_tela, &TFormMenuTEF::Cancelar);
-    connect(voltar, &QPushButton::clicked, &m_tela, &TFormMenuTEF::Voltar);
     connect(m_opcoes, &QListWidget::currentRowChanged, this, [this](int linha) { m_tela.Seleciona(linha); });
     connect(m_opcoes, &QListWidget::itemDoubleClicked, &m_tela, &TFormMenuTEF::OK);
     connect(&m_tela, &Tela::Alterada, this, &MenuTEFView::Atualiza);

@@ -1,13 +1,12 @@
 #include "gui/payment/ObtemCampoView.h"
 
 #include "gui/app/InteracaoQt.h"
+#include "gui/payment/BotoesDialogoTEF.h"
 #include "payment/TFormObtemCampo.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 PDV_REGISTRA_TELA(TFormObtemCampo, ObtemCampoView)
@@ -30,24 +29,8 @@ ObtemCampoView::ObtemCampoView(TFormObtemCampo& tela, QWidget* pai) : QDialog(pa
     m_campo->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(m_campo);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("BotaoOK");
-    auto* cancelar = new QPushButton("Cancel", this);
-    cancelar->setObjectName("BotaoCancelar");
-    auto* voltar = new QPushButton("Voltar", this);
-    voltar->setObjectName("BotaoVoltar");
-    voltar->setVisible(m_tela.BotaoVoltar);
-    for (QPushButton* b : {ok, cancelar, voltar}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
-    layout->addLayout(botoes);
+    layout->addLayout(BotoesDialogoTEF(*this, m_tela, "Cancel"));
 
-    connect(ok, &QPushButton::clicked, &m_tela, &TFormObtemCampo::OK);
-    connect(cancelar, &QPushButton::clicked, &m_tela, &TFormObtemCampo::Cancelar);
-    connect(voltar, &QPushButton::clicked, &m_tela, &TFormObtemCampo::Voltar);
     connect(&m_tela, &Tela::Alterada, this, &ObtemCampoView::Atualiza);
     m_campo->installEventFilter(this);
     Atualiza();
