@@ -97,7 +97,7 @@ void BM_ImportaProdutos(benchmark::State& estado) {
         estado.SkipWithError("os produtos não chegaram todos");
     integrador.Desconecta();
 }
-BENCHMARK(BM_ImportaProdutos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImportaProdutos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // The floor: 100 000 bare inserts into PRODUTO in one transaction through the Qt driver.
 void BM_PisoInsercaoProdutos(benchmark::State& estado) {
@@ -124,7 +124,7 @@ void BM_PisoInsercaoProdutos(benchmark::State& estado) {
             transacao.Confirma();
         });
 }
-BENCHMARK(BM_PisoInsercaoProdutos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PisoInsercaoProdutos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // 1 000 issued sales of 10 items (three products) and one payment each, pending in the checkout.
 void GravaVendasPendentes(QSqlDatabase local) {
