@@ -5,6 +5,7 @@
 #include "Comum.h"
 #include "ServidorFirebirdLocal.h"
 #include "config/ArquivoIni.h"
+#include "config/ComandoFirebird.h"
 #include "integration/Integrador.h"
 #include "persistence/Transacao.h"
 
@@ -14,8 +15,9 @@
 namespace {
 
 // PDV_BENCH_PRODUTOS changes the number of products (for a quick look).
-const int Produtos = qEnvironmentVariableIsSet("PDV_BENCH_PRODUTOS") ? qEnvironmentVariableIntValue("PDV_BENCH_PRODUTOS")
-                                                                     : 100000;
+const int Produtos = qEnvironmentVariableIsSet("PDV_BENCH_PRODUTOS")
+                         ? qEnvironmentVariableIntValue("PDV_BENCH_PRODUTOS")
+                         : 100000;
 constexpr int Vendas = 1000;
 constexpr int ItensPorVenda = 10;
 
@@ -74,12 +76,13 @@ void BM_ImportaProdutos(benchmark::State& estado) {
         return;
     }
     QSqlDatabase balcao = FDataModuleConexao().ConexaoBalcao();
-    Executa(balcao, QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                            "INSERT INTO TBPRODUTO (CODIGO,CODLOJA,DESCRICAO,UNIDADE,VENDA,ESTOQUE,REVENDA,CAIXA1,"
-                            "CFOPV,CST,CSTPIS,TECF,CLASSIFICACAO,ORIGEM) VALUES (7890000000000 + :I, :I, 'PRODUTO "
-                            "DE TESTE ' || :I, 'UN', 1.99 + MOD(:I, 100), 100, 1, 'S', '5102', '0102', '01', "
-                            "'NN', '19059090', '0'); I = I + 1; END END")
-                        .arg(Produtos));
+    Executa(balcao,
+            QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                    "INSERT INTO TBPRODUTO (CODIGO,CODLOJA,DESCRICAO,UNIDADE,VENDA,ESTOQUE,REVENDA,CAIXA1,"
+                    "CFOPV,CST,CSTPIS,TECF,CLASSIFICACAO,ORIGEM) VALUES (7890000000000 + :I, :I, 'PRODUTO "
+                    "DE TESTE ' || :I, 'UN', 1.99 + MOD(:I, 100), 100, 1, 'S', '5102', '0102', '01', "
+                    "'NN', '19059090', '0'); I = I + 1; END END")
+                .arg(Produtos));
     Integrador integrador(ConfiguracaoIntegrador::DoPrograma(true));
     integrador.Conecta();
     bench::MedePassos(
@@ -94,7 +97,7 @@ void BM_ImportaProdutos(benchmark::State& estado) {
         estado.SkipWithError("os produtos não chegaram todos");
     integrador.Desconecta();
 }
-BENCHMARK(BM_ImportaProdutos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImportaProdutos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // The floor: 100 000 bare inserts into PRODUTO in one transaction through the Qt driver.
 void BM_PisoInsercaoProdutos(benchmark::State& estado) {
@@ -105,8 +108,9 @@ void BM_PisoInsercaoProdutos(benchmark::State& estado) {
         [&] {
             Transacao transacao(local);
             QSqlQuery q(local);
-            q.prepare("INSERT INTO PRODUTO (ID, GTIN, NOME, DESCRICAO_PDV, VALOR_VENDA, QUANTIDADE_ESTOQUE) VALUES "
-                      "(?, ?, ?, ?, ?, ?)");
+            q.prepare(
+                "INSERT INTO PRODUTO (ID, GTIN, NOME, DESCRICAO_PDV, VALOR_VENDA, QUANTIDADE_ESTOQUE) VALUES "
+                "(?, ?, ?, ?, ?, ?)");
             for (int i = 0; i < Produtos; ++i) {
                 q.bindValue(0, i + 1);
                 q.bindValue(1, QString::number(7890000000000LL + i));
@@ -120,8 +124,34 @@ void BM_PisoInsercaoProdutos(benchmark::State& estado) {
             transacao.Confirma();
         });
 }
-BENCHMARK(BM_PisoInsercaoProdutos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_PisoInsercaoProdutos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
+// 1 000 issued sales of 10 items (three products) and one payment each, pending in the checkout.
+void GravaVendasPendentes(QSqlDatabase local) {
+    Executa(local,
+            QString("EXECUTE BLOCK AS DECLARE V INTEGER = 0; DECLARE I INTEGER; DECLARE ID INTEGER; BEGIN "
+                    "WHILE (V < %1) DO BEGIN INSERT INTO NFE_CABECALHO (NUMERO,CODIGO_NUMERICO,CFE,SERIE,"
+                    "CODIGO_MODELO,DATA_HORA_EMISSAO,STATUS_NOTA,INTEGRA,CHAVECFE,VALOR_TOTAL_PRODUTOS,"
+                    "VALOR_DESCONTO,TROCO,ID_CLIENTE,ID_VENDEDOR) VALUES (LPAD(:V + 1, 9, '0'), LPAD(:V + 1, "
+                    "9, '0'), :V + 1, '1', '59', CURRENT_TIMESTAMP, 3, 0, 'CFe' || :V, 60, 1, 0, 1, 2) "
+                    "RETURNING ID INTO :ID; I = 0; WHILE (I < %2) DO BEGIN INSERT INTO NFE_DETALHE "
+                    "(ID_NFE_CABECALHO,NUMERO_ITEM,CODIGO_PRODUTO,QUANTIDADE_COMERCIAL,"
+                    "VALOR_UNITARIO_COMERCIAL,VALOR_TOTAL,VALOR_OUTRAS_DESPESAS) VALUES (:ID, :I + 1, "
+                    "CASE MOD(:I, 3) WHEN 0 THEN '7899912340013' WHEN 1 THEN '7899912340020' ELSE "
+                    "'7899912340037' END, 1, 6, 6, 0); I = I + 1; END INSERT INTO NFE_FORMA_PAGAMENTO "
+                    "(ID_NFE_CABECALHO,ID_NFCE_TIPO_PAGAMENTO,VALOR) VALUES (:ID, 1, 59); V = V + 1; END END")
+                .arg(Vendas)
+                .arg(ItensPorVenda));
+}
+
+void ApagaVendasDaRetaguarda(QSqlDatabase balcao) {
+    for (const char* sql :
+         {"DELETE FROM TBITENSVENDA", "DELETE FROM TBTIPOPAGTOCP", "DELETE FROM TBAUDITORIA"})
+        Executa(balcao, sql);
+}
+
+// The sales step; argument: the back office's forced writes (1 on, as a server normally runs; 0 off,
+// to see the step's own cost apart from the synchronous page writes of each sale's commit).
 void BM_EnviaVendas(benchmark::State& estado) {
     LojaServidor loja;
     if (!loja.erro.isEmpty()) {
@@ -130,35 +160,76 @@ void BM_EnviaVendas(benchmark::State& estado) {
     }
     QSqlDatabase local = FDataModuleConexao().Conexao();
     QSqlDatabase balcao = FDataModuleConexao().ConexaoBalcao();
-    Executa(local, QString("EXECUTE BLOCK AS DECLARE V INTEGER = 0; DECLARE I INTEGER; DECLARE ID INTEGER; BEGIN "
-                           "WHILE (V < %1) DO BEGIN INSERT INTO NFE_CABECALHO (NUMERO,CODIGO_NUMERICO,CFE,SERIE,"
-                           "CODIGO_MODELO,DATA_HORA_EMISSAO,STATUS_NOTA,INTEGRA,CHAVECFE,VALOR_TOTAL_PRODUTOS,"
-                           "VALOR_DESCONTO,TROCO,ID_CLIENTE,ID_VENDEDOR) VALUES (LPAD(:V + 1, 9, '0'), LPAD(:V + 1, "
-                           "9, '0'), :V + 1, '1', '59', CURRENT_TIMESTAMP, 3, 0, 'CFe' || :V, 60, 1, 0, 1, 2) "
-                           "RETURNING ID INTO :ID; I = 0; WHILE (I < %2) DO BEGIN INSERT INTO NFE_DETALHE "
-                           "(ID_NFE_CABECALHO,NUMERO_ITEM,CODIGO_PRODUTO,QUANTIDADE_COMERCIAL,"
-                           "VALOR_UNITARIO_COMERCIAL,VALOR_TOTAL,VALOR_OUTRAS_DESPESAS) VALUES (:ID, :I + 1, "
-                           "CASE MOD(:I, 3) WHEN 0 THEN '7899912340013' WHEN 1 THEN '7899912340020' ELSE "
-                           "'7899912340037' END, 1, 6, 6, 0); I = I + 1; END INSERT INTO NFE_FORMA_PAGAMENTO "
-                           "(ID_NFE_CABECALHO,ID_NFCE_TIPO_PAGAMENTO,VALOR) VALUES (:ID, 1, 59); V = V + 1; END END")
-                       .arg(Vendas)
-                       .arg(ItensPorVenda));
+    GravaVendasPendentes(local);
+    BancoFirebird::DefineGravacaoForcada(LocalBanco::DeTexto(loja.servidor.Local("TALVORA.FDB")),
+                                         loja.servidor.Senha, estado.range(0) != 0);
     Integrador integrador(ConfiguracaoIntegrador::DoPrograma(true));
     integrador.Conecta();
     bench::MedePassos(
         estado,
         [&] {
             Executa(local, "UPDATE NFE_CABECALHO SET INTEGRA=0");
-            for (const char* sql : {"DELETE FROM TBITENSVENDA", "DELETE FROM TBTIPOPAGTOCP", "DELETE FROM TBAUDITORIA"})
-                Executa(balcao, sql);
+            ApagaVendasDaRetaguarda(balcao);
         },
         [&] { integrador.IntegraVendas(); });
     QSqlQuery q(balcao);
-    if (!q.exec("SELECT COUNT(*) FROM TBITENSVENDA") || !q.next() || q.value(0).toInt() != Vendas * ItensPorVenda)
+    if (!q.exec("SELECT COUNT(*) FROM TBITENSVENDA") || !q.next() ||
+        q.value(0).toInt() != Vendas * ItensPorVenda)
         estado.SkipWithError("as vendas não chegaram todas");
     integrador.Desconecta();
 }
-BENCHMARK(BM_EnviaVendas)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EnviaVendas)
+    ->ArgName("forcada")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+// The floor of one back-office transaction per sale: each sale's rows (10 items, their stock
+// moves and audit records, one payment) written by one statement on the server and committed,
+// 1 000 times, with the same forced-writes argument.
+void BM_PisoVendas(benchmark::State& estado) {
+    LojaServidor loja;
+    if (!loja.erro.isEmpty()) {
+        estado.SkipWithError(loja.erro.toStdString().c_str());
+        return;
+    }
+    QSqlDatabase balcao = FDataModuleConexao().ConexaoBalcao();
+    BancoFirebird::DefineGravacaoForcada(LocalBanco::DeTexto(loja.servidor.Local("TALVORA.FDB")),
+                                         loja.servidor.Senha, estado.range(0) != 0);
+    ComandoFirebird venda(
+        QString(
+            "EXECUTE BLOCK (N INTEGER = ?) AS DECLARE I INTEGER = 0; DECLARE C VARCHAR(20); BEGIN "
+            "INSERT INTO TBTIPOPAGTOCP (IDFORMA,VALOR,COO,SERIE,DATA) VALUES (1, 59, :N, '1', "
+            "CURRENT_TIMESTAMP); "
+            "WHILE (I < %1) DO BEGIN C = CASE MOD(:I, 3) WHEN 0 THEN '7899912340013' WHEN 1 THEN "
+            "'7899912340020' ELSE '7899912340037' END; "
+            "INSERT INTO TBITENSVENDA (NUMEROCUPOM,SERIE,CODIGO,QUANTIDADE,VALOR,VALORTOTAL,DATAREG) VALUES "
+            "(:N, '1', :C, 1, 6, 6, CURRENT_TIMESTAMP); "
+            "UPDATE TBPRODUTO SET ESTOQUE = COALESCE(ESTOQUE, 0) - 1 WHERE CODIGO = :C; "
+            "INSERT INTO TBAUDITORIA (DATA,CODIGO,QTDEMOVIMENTADA,TABELAORIGEM) VALUES (CURRENT_DATE, :C, "
+            "-1, "
+            "'2'); I = I + 1; END END")
+            .arg(ItensPorVenda));
+    bench::MedePassos(
+        estado, [&] { ApagaVendasDaRetaguarda(balcao); },
+        [&] {
+            for (int n = 1; n <= Vendas; ++n) {
+                TransacaoFirebird transacao(balcao);
+                venda.Atribui(0, n);
+                venda.Executa(transacao);
+                transacao.Confirma();
+            }
+        });
+}
+BENCHMARK(BM_PisoVendas)
+    ->ArgName("forcada")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 } // namespace
 

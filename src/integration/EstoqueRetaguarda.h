@@ -1,5 +1,10 @@
 #pragma once
 
+#include "config/ComandoFirebird.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -18,23 +23,39 @@ struct MovimentoEstoque {
     double quantidade = 0;
 };
 
-// Movements on one back-office connection, inside the caller's transaction when one is
-// open. The counters change by increments, so two checkouts moving the same product never
-// lose one another's change. Errors are thrown (ErroBanco).
+// Movements on one back-office connection, inside the caller's transaction. The counters
+// change by increments, so two checkouts moving the same product never lose one another's
+// change. The statements stay prepared and what a product's movement needs (its recipe, its
+// container) is read once for the object's life: one object serves a whole integration run.
+// Errors are thrown (ErroBanco).
 class EstoqueRetaguarda {
 public:
-    explicit EstoqueRetaguarda(QSqlDatabase balcao) : m_balcao(balcao) {}
+    explicit EstoqueRetaguarda(QSqlDatabase balcao);
 
     // MOVESTCP, read once.
-    bool SegueCaixas();
-    void Movimenta(const MovimentoEstoque& movimento);
+    bool SegueCaixas(TransacaoFirebird& transacao);
+    void Movimenta(TransacaoFirebird& transacao, const MovimentoEstoque& movimento);
 
 private:
-    void MoveContadores(const QString& codigo, const QString& seletor, double delta,
-                        const QString& descricao);
+    struct Produto {
+        bool producao = false;
+        int receita = 0;
+        QString retornavel; // the container's code, when it is returnable and exists
+        QList<QPair<QString, double>> ingredientes;
+    };
+    const Produto& DadosProduto(TransacaoFirebird& transacao, const QString& codigo);
+    void MoveContadores(TransacaoFirebird& transacao, const QString& codigo, const QString& seletor,
+                        double delta, const QString& descricao);
 
     QSqlDatabase m_balcao;
     std::optional<bool> m_segueCaixas;
+    QHash<QString, Produto> m_produtos;
+    ComandoFirebird m_parametros;
+    ComandoFirebird m_produto;
+    ComandoFirebird m_receita;
+    ComandoFirebird m_existe;
+    ComandoFirebird m_contadores;
+    ComandoFirebird m_grade;
 };
 
 // The program's routine on ConexaoBalcao: one transaction, every error swallowed (logged);

@@ -5,6 +5,7 @@
 #include "app/Contexto.h"
 #include "config/ArquivoConexao.h"
 #include "config/ArquivoIni.h"
+#include "config/ComandoFirebird.h"
 #include "config/ConsultaSql.h"
 #include "config/TFDataModuleConexao.h"
 #include "integration/EstoqueRetaguarda.h"
@@ -106,6 +107,43 @@ QString SemPontuacao(QString texto, const QString& caracteres) {
     return texto;
 }
 
+// A value of the Qt driver's kind bound to a statement kept prepared: dates go as text,
+// which the server converts to the parameter's type.
+void Liga(ComandoFirebird& comando, int parametro, const QVariant& valor) {
+    if (valor.isNull()) {
+        comando.AtribuiNulo(parametro);
+        return;
+    }
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        comando.Atribui(parametro, valor.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        comando.Atribui(parametro, valor.toDouble());
+        break;
+    case QMetaType::QDate:
+        comando.Atribui(parametro, valor.toDate().toString(Qt::ISODate));
+        break;
+    case QMetaType::QDateTime:
+        comando.Atribui(parametro, valor.toDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz"));
+        break;
+    default:
+        comando.Atribui(parametro, valor.toString());
+        break;
+    }
+}
+
+void Executa(ComandoFirebird& comando, TransacaoFirebird& transacao, const QVariantList& valores) {
+    for (int i = 0; i < valores.size(); ++i)
+        Liga(comando, i, valores[i]);
+    comando.Executa(transacao);
+}
+
 const QRegularExpression& NomeColunaValido() {
     static const QRegularExpression padrao("^[A-Z][A-Z0-9_]{0,30}$");
     return padrao;
@@ -134,6 +172,65 @@ ConfiguracaoIntegrador ConfiguracaoIntegrador::DoPrograma(bool empresaIntegrada)
     c.empresaIntegrada = empresaIntegrada;
     c.computador = NomeComputador();
     return c;
+}
+
+// ---------------------------------------------------------------- Back-office statements
+
+// The sales step's statements, prepared on the first use of a run and executed again with
+// new values for every sale and item; the product data they need is read once per run.
+struct Integrador::Comandos {
+    struct Fiscal {
+        QString tecf, cfop, cst, cstpis;
+        double custo = 0, aliquota = 0;
+    };
+
+    explicit Comandos(QSqlDatabase balcao) : estoque(balcao) {}
+
+    EstoqueRetaguarda estoque;
+    // the coupon's items already there (a re-send) and its payments deleted, in one round trip
+    ComandoFirebird inicioVenda{
+        "EXECUTE BLOCK (P_NUMERO INTEGER = ?, P_SERIE VARCHAR(20) = ?) RETURNS (ITENS INTEGER) AS BEGIN "
+        "SELECT COUNT(*) FROM TBITENSVENDA WHERE NUMEROCUPOM = :P_NUMERO AND SERIE = :P_SERIE INTO :ITENS; "
+        "DELETE FROM TBTIPOPAGTOCP WHERE COO = :P_NUMERO AND SERIE = :P_SERIE; SUSPEND; END"};
+    ComandoFirebird itensAnteriores{
+        "SELECT CODIGO,QUANTIDADE FROM TBITENSVENDA WHERE NUMEROCUPOM=? AND SERIE=?"};
+    ComandoFirebird apagaItens{"DELETE FROM TBITENSVENDA WHERE NUMEROCUPOM=? AND SERIE=?"};
+    ComandoFirebird preVenda{"UPDATE TBPREVENDA SET COO=? WHERE NPREVENDA=?"};
+    ComandoFirebird pagamento{"INSERT INTO TBTIPOPAGTOCP(IDFORMA,VALOR,COO,DATA,AUTORIZACAO,NSU,REDE,SERIE,"
+                              "BANDEIRA) VALUES (?,?,?,?,?,?,?,?,?)"};
+    ComandoFirebird produto{
+        "SELECT FIRST 1 TECF,CFOPV,CST,CSTPIS,CUSTO,ALIQUOTA FROM TBPRODUTO WHERE CODIGO=?"};
+    ComandoFirebird item{
+        "INSERT INTO TBITENSVENDA (PEDIDO,NUMEROCUPOM,ALIQUOTA,NUMEROECF,DATAREG,CODCLI,CODIGO,"
+        "QUANTIDADE,DESCONTO,VENDEDOR,HORAVENDA,VALOR,VALORTOTAL,CFOP,CST,CSTPIS,NSERIE,MODELO,"
+        "TIPOPAG,BICMS,VICMS,IDPDV,ACRESCIMO,CHCFE,SERIE,ALIQICMS,CUSTO) VALUES "
+        "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"};
+    std::unique_ptr<ComandoFirebird> marcas; // the other checkouts' columns, once known
+    QHash<QString, Fiscal> fiscais;
+
+    const Fiscal& DadosFiscais(TransacaoFirebird& transacao, const QString& codigo) {
+        auto achado = fiscais.constFind(codigo);
+        if (achado != fiscais.constEnd())
+            return *achado;
+        Fiscal f;
+        Executa(produto, transacao, {codigo});
+        if (produto.Proxima()) {
+            f.tecf = produto.Valor(0).toString().trimmed();
+            f.cfop = produto.Valor(1).toString().trimmed();
+            f.cst = produto.Valor(2).toString().trimmed();
+            f.cstpis = produto.Valor(3).toString().trimmed();
+            f.custo = produto.Valor(4).toDouble();
+            f.aliquota = produto.Valor(5).toDouble();
+        }
+        produto.Fecha();
+        return *fiscais.insert(codigo, f);
+    }
+};
+
+Integrador::Comandos& Integrador::ComandosRetaguarda() {
+    if (!m_comandos)
+        m_comandos = std::make_unique<Comandos>(m_balcao);
+    return *m_comandos;
 }
 
 // ---------------------------------------------------------------- Run
@@ -174,6 +271,7 @@ void Integrador::Conecta() {
 }
 
 void Integrador::Desconecta() {
+    m_comandos.reset(); // its statements go before their attachment
     for (QSqlDatabase* banco : {&m_local, &m_balcao, &m_xml}) {
         const QString nome = banco->connectionName();
         if (nome.isEmpty())
@@ -259,7 +357,7 @@ QString Integrador::ColunaVerificada(const QString& tabela) {
     return coluna;
 }
 
-void Integrador::MarcaProdutoOutrosCaixas(const QString& codigo) {
+void Integrador::MarcaProdutoOutrosCaixas(TransacaoFirebird& transacao, const QString& codigo) {
     if (!m_outrosCaixas) {
         QStringList caixas;
         const QStringList colunas = ColunasTabela("TBPRODUTO");
@@ -275,8 +373,13 @@ void Integrador::MarcaProdutoOutrosCaixas(const QString& codigo) {
         }
         m_outrosCaixas = caixas;
     }
-    for (const QString& caixa : *m_outrosCaixas)
-        ExecutaSql(m_balcao, "UPDATE TBPRODUTO SET " + caixa + "=:p1 WHERE CODIGO=:p2", {"S", codigo});
+    if (m_outrosCaixas->isEmpty())
+        return;
+    Comandos& c = ComandosRetaguarda();
+    if (!c.marcas)
+        c.marcas = std::make_unique<ComandoFirebird>("UPDATE TBPRODUTO SET " + m_outrosCaixas->join("='S',") +
+                                                     "='S' WHERE CODIGO=?");
+    Executa(*c.marcas, transacao, {codigo});
 }
 
 // ---------------------------------------------------------------- Sales
@@ -287,6 +390,17 @@ QString Integrador::SerieNumero() {
 }
 
 struct Integrador::VendaEnvio {
+    struct Item {
+        int id = 0;
+        QString codigo;
+        double quantidade = 0, unitario = 0, total = 0, outras = 0;
+    };
+    struct Pagamento {
+        QVariant tipo;
+        QString descricao, autorizacao, nsu, rede, bandeira;
+        double valor = 0;
+    };
+
     int id = 0;
     int numero = 0;
     QString serie;  // S: the series of NFE_NUMERO
@@ -301,27 +415,27 @@ struct Integrador::VendaEnvio {
     int cliente = 1;
     int vendedor = 0;
     QString aplicacao;
+    QList<Item> itens;
+    QList<Pagamento> pagamentos;
 };
 
-void Integrador::DevolveEstoqueVenda(int numeroCupom, const QString& serie) {
-    EstoqueRetaguarda estoque(m_balcao);
-    if (estoque.SegueCaixas()) {
-        QSqlQuery q = ExecutaSql(
-            m_balcao, "SELECT CODIGO,QUANTIDADE FROM TBITENSVENDA WHERE NUMEROCUPOM=:p1 AND SERIE=:p2",
-            {numeroCupom, serie});
+void Integrador::DevolveEstoqueVenda(TransacaoFirebird& transacao, int numeroCupom, const QString& serie) {
+    Comandos& c = ComandosRetaguarda();
+    if (c.estoque.SegueCaixas(transacao)) {
         QList<QPair<QString, double>> itens;
-        while (q.next())
-            itens.append({q.value(0).toString(), q.value(1).toDouble()});
+        Executa(c.itensAnteriores, transacao, {numeroCupom, serie});
+        while (c.itensAnteriores.Proxima())
+            itens.append({c.itensAnteriores.Valor(0).toString(), c.itensAnteriores.Valor(1).toDouble()});
         for (const auto& [codigo, quantidade] : itens)
-            estoque.Movimenta({"0",
-                               codigo,
-                               "2",
-                               "Devolucao para Retransmissao do CFE: " + QString::number(numeroCupom),
-                               {},
-                               quantidade});
+            c.estoque.Movimenta(transacao,
+                                {"0",
+                                 codigo,
+                                 "2",
+                                 "Devolucao para Retransmissao do CFE: " + QString::number(numeroCupom),
+                                 {},
+                                 quantidade});
     }
-    ExecutaSql(m_balcao, "DELETE FROM TBITENSVENDA WHERE NUMEROCUPOM=:p1 AND SERIE=:p2",
-               {numeroCupom, serie});
+    Executa(c.apagaItens, transacao, {numeroCupom, serie});
 }
 
 void Integrador::GravaXMLIntegrador(const QString& movimento, const QString& chave, const QString& tipo,
@@ -339,6 +453,36 @@ void Integrador::GravaXMLIntegrador(const QString& movimento, const QString& cha
     ExecutaSql(m_xml, "INSERT INTO TBXML (DATA,CHAVE,XML,TIPO,MOVIMENTO) VALUES (:p1,:p2,:p4,:p5,:p6)",
                {data, k, xml, tipo, movimento});
     transacao.Confirma();
+}
+
+// The items and payments of the sales [inicio, fim), each list in one local read.
+void Integrador::LeItensEPagamentos(QList<VendaEnvio>& vendas, int inicio, int fim) {
+    QHash<int, VendaEnvio*> porId;
+    for (int k = inicio; k < fim; ++k)
+        porId.insert(vendas[k].id, &vendas[k]);
+    const QVariantList faixa{vendas[inicio].id, vendas[fim - 1].id};
+    QSqlQuery d =
+        ExecutaSql(m_local,
+                   "SELECT ID_NFE_CABECALHO,ID,CODIGO_PRODUTO,QUANTIDADE_COMERCIAL,"
+                   "VALOR_UNITARIO_COMERCIAL,VALOR_TOTAL,VALOR_OUTRAS_DESPESAS FROM NFE_DETALHE WHERE "
+                   "ID_NFE_CABECALHO BETWEEN :p1 AND :p2 ORDER BY ID_NFE_CABECALHO,ID",
+                   faixa);
+    while (d.next())
+        if (VendaEnvio* v = porId.value(d.value(0).toInt()))
+            v->itens.append({d.value(1).toInt(), d.value(2).toString().trimmed(), d.value(3).toDouble(),
+                             d.value(4).toDouble(), d.value(5).toDouble(), d.value(6).toDouble()});
+    QSqlQuery p =
+        ExecutaSql(m_local,
+                   "SELECT F.ID_NFE_CABECALHO,F.ID_NFCE_TIPO_PAGAMENTO,T.DESCRICAO,F.VALOR,"
+                   "F.NUMERO_AUTORIZACAO,F.NSU,F.REDE,F.BANDEIRA FROM NFE_FORMA_PAGAMENTO F INNER JOIN "
+                   "NFCE_TIPO_PAGAMENTO T ON T.ID=F.ID_NFCE_TIPO_PAGAMENTO WHERE F.ID_NFE_CABECALHO "
+                   "BETWEEN :p1 AND :p2 ORDER BY F.ID_NFE_CABECALHO,F.ID",
+                   faixa);
+    const auto texto = [&](int coluna) { return p.value(coluna).toString().trimmed(); };
+    while (p.next())
+        if (VendaEnvio* v = porId.value(p.value(0).toInt()))
+            v->pagamentos.append(
+                {p.value(1), texto(2), texto(4), texto(5), texto(6), texto(7), p.value(3).toDouble()});
 }
 
 void Integrador::IntegraVendas() {
@@ -389,45 +533,97 @@ void Integrador::IntegraVendas() {
         }
     }
 
-    EstoqueRetaguarda estoque(m_balcao);
-    for (const VendaEnvio& venda : vendas) {
-        if (isInterruptionRequested())
+    // The local marks of committed sales go in batches, each batch one local commit: a run
+    // cut before a batch's commit sends its sales again, and a re-sent sale replaces its rows.
+    QList<int> marcar;
+    QElapsedTimer desdeMarca;
+    desdeMarca.start();
+    const auto marca = [&] {
+        if (marcar.isEmpty())
             return;
-        for (int tentativa = 1;; ++tentativa) {
+        Transacao transacao(m_local);
+        QSqlQuery u(m_local);
+        if (!u.prepare("UPDATE NFE_CABECALHO SET INTEGRA=1 WHERE ID=?"))
+            throw ErroBanco(u.lastError().text().toStdString());
+        for (int id : marcar) {
+            u.bindValue(0, id);
+            if (!u.exec())
+                throw ErroBanco(u.lastError().text().toStdString());
+        }
+        transacao.Confirma();
+        marcar.clear();
+        desdeMarca.restart();
+        Ponto("venda:marcada");
+    };
+    struct MarcaAoSair {
+        std::function<void()> marca;
+        ~MarcaAoSair() {
             try {
-                EnviaVenda(venda, estoque);
-                break;
+                marca();
             } catch (const std::exception& erro) {
-                if (ConflitoConcorrente(erro) && tentativa < TentativasConflito) {
-                    qCInfo(logIntegracao)
-                        << "venda" << venda.numero << "em conflito com outro caixa, de novo";
-                    QThread::msleep(std::min(20 * tentativa, 200));
-                    continue;
-                }
-                // the remaining sales wait for the next run
-                qCWarning(logIntegracao) << "venda" << venda.numero << "não enviada:" << erro.what();
-                return;
+                qCWarning(logIntegracao)
+                    << "vendas enviadas sem a marca local (irão de novo):" << erro.what();
             }
         }
+    } aoSair{marca};
+
+    constexpr int VendasPorLeitura = 200;
+    constexpr int MarcasPorLote = 100;
+    for (int inicio = 0; inicio < vendas.size(); inicio += VendasPorLeitura) {
+        const int fim = std::min<int>(vendas.size(), inicio + VendasPorLeitura);
+        LeItensEPagamentos(vendas, inicio, fim);
+        for (int k = inicio; k < fim; ++k) {
+            const VendaEnvio& venda = vendas[k];
+            if (isInterruptionRequested())
+                return;
+            for (int tentativa = 1;; ++tentativa) {
+                try {
+                    EnviaVenda(venda);
+                    break;
+                } catch (const std::exception& erro) {
+                    if (ConflitoConcorrente(erro) && tentativa < TentativasConflito) {
+                        qCInfo(logIntegracao)
+                            << "venda" << venda.numero << "em conflito com outro caixa, de novo";
+                        QThread::msleep(std::min(20 * tentativa, 200));
+                        continue;
+                    }
+                    // the remaining sales wait for the next run
+                    qCWarning(logIntegracao) << "venda" << venda.numero << "não enviada:" << erro.what();
+                    return;
+                }
+            }
+            if (!venda.itens.isEmpty())
+                marcar << venda.id;
+            if (marcar.size() >= MarcasPorLote || desdeMarca.elapsed() >= 500)
+                marca();
+            Informa("Integrando Registros / Vendas...- " + QString::number(k + 1));
+        }
+        // the sales sent free their items
+        for (int k = inicio; k < fim; ++k) {
+            vendas[k].itens.clear();
+            vendas[k].pagamentos.clear();
+        }
     }
+    marca();
 }
 
-void Integrador::EnviaVenda(const VendaEnvio& v, EstoqueRetaguarda& estoque) {
+void Integrador::EnviaVenda(const VendaEnvio& v) {
+    Comandos& c = ComandosRetaguarda();
     const int n = v.numero;
     const QString& s = v.serie;
-    Transacao transacao(m_balcao);
+    TransacaoFirebird transacao(m_balcao);
     Ponto("venda:inicio");
 
-    QSqlQuery anteriores =
-        ExecutaSql(m_balcao, "SELECT COUNT(*) FROM TBITENSVENDA WHERE NUMEROCUPOM=:p1 AND SERIE=:p2", {n, s});
-    if (anteriores.next() && anteriores.value(0).toInt() > 0)
-        DevolveEstoqueVenda(n, s);
+    Executa(c.inicioVenda, transacao, {n, s});
+    const int anteriores = c.inicioVenda.Proxima() ? c.inicioVenda.Valor(0).toInt() : 0;
+    c.inicioVenda.Fecha();
+    if (anteriores > 0)
+        DevolveEstoqueVenda(transacao, n, s);
     Ponto("venda:devolvida");
 
     if (!v.npv.isEmpty()) {
         try {
-            ExecutaSql(m_balcao, "UPDATE TBPREVENDA SET COO=:p0 WHERE NPREVENDA=:p1",
-                       {QString::number(n), v.npv});
+            Executa(c.preVenda, transacao, {QString::number(n), v.npv});
         } catch (const std::exception& erro) {
             qCInfo(logIntegracao) << "pré-venda" << v.npv << "sem COO:" << erro.what();
         }
@@ -444,120 +640,62 @@ void Integrador::EnviaVenda(const VendaEnvio& v, EstoqueRetaguarda& estoque) {
         qCInfo(logIntegracao) << "XML da venda" << n << "não guardado:" << erro.what();
     }
 
-    ExecutaSql(m_balcao, "DELETE FROM TBTIPOPAGTOCP WHERE COO=:p1 AND SERIE=:p2", {n, s});
-    {
-        QSqlQuery pagamentos =
-            ExecutaSql(m_local,
-                       "SELECT "
-                       "F.ID_NFCE_TIPO_PAGAMENTO,T.DESCRICAO,F.VALOR,X.TROCO,F.NUMERO_AUTORIZACAO,F.NSU,F."
-                       "REDE,F.BANDEIRA "
-                       "FROM NFE_FORMA_PAGAMENTO F INNER JOIN NFCE_TIPO_PAGAMENTO T ON "
-                       "T.ID=F.ID_NFCE_TIPO_PAGAMENTO INNER "
-                       "JOIN NFE_CABECALHO X ON X.ID=F.ID_NFE_CABECALHO WHERE F.ID_NFE_CABECALHO=:p1",
-                       {v.id});
-        int contagem = 0;
-        for (const Registro& p : Le(std::move(pagamentos))) {
-            ExecutaSql(m_balcao,
-                       "INSERT INTO "
-                       "TBTIPOPAGTOCP(IDFORMA,VALOR,COO,DATA,AUTORIZACAO,NSU,REDE,SERIE,BANDEIRA)VALUES(:p1,"
-                       ":p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9)",
-                       {p.value("ID_NFCE_TIPO_PAGAMENTO"),
-                        MapeamentoIntegracao::ValorPagamento(Txt(p, "DESCRICAO"), Num(p, "VALOR"), v.troco),
-                        n, v.emissao, Txt(p, "NUMERO_AUTORIZACAO"), Txt(p, "NSU"), Txt(p, "REDE"), s,
-                        Txt(p, "BANDEIRA")});
-            Informa("Integrando Registros de pagto...- " + QString::number(++contagem));
-        }
-    }
+    for (const VendaEnvio::Pagamento& p : v.pagamentos)
+        Executa(c.pagamento, transacao,
+                {p.tipo, MapeamentoIntegracao::ValorPagamento(p.descricao, p.valor, v.troco), n, v.emissao,
+                 p.autorizacao, p.nsu, p.rede, s, p.bandeira});
     Ponto("venda:pagamentos");
 
-    struct Item {
-        int id;
-        QString codigo;
-        double quantidade, unitario, total, outras;
-    };
-    QList<Item> itens;
-    {
-        QSqlQuery d =
-            ExecutaSql(m_local,
-                       "SELECT ID,CODIGO_PRODUTO,QUANTIDADE_COMERCIAL,VALOR_UNITARIO_COMERCIAL,VALOR_TOTAL,"
-                       "VALOR_OUTRAS_DESPESAS FROM NFE_DETALHE WHERE ID_NFE_CABECALHO=:p2 ORDER BY ID",
-                       {v.id});
-        while (d.next())
-            itens.append({d.value(0).toInt(), d.value(1).toString().trimmed(), d.value(2).toDouble(),
-                          d.value(3).toDouble(), d.value(4).toDouble(), d.value(5).toDouble()});
-    }
     QList<double> totais;
-    for (const Item& i : itens)
+    for (const VendaEnvio::Item& i : v.itens)
         totais << i.total;
     const QList<double> descontos = MapeamentoIntegracao::RateiaDesconto(totais, v.totalProdutos, v.desconto);
 
-    for (int k = 0; k < itens.size(); ++k) {
-        const Item& i = itens[k];
-        QString tecf, cfop, cst, cstpis;
-        double custo = 0, aliquota = 0;
-        QSqlQuery p = ExecutaSql(
-            m_balcao, "SELECT FIRST 1 TECF,CFOPV,CST,CSTPIS,CUSTO,ALIQUOTA FROM TBPRODUTO WHERE CODIGO=:p1",
-            {i.codigo});
-        if (p.next()) {
-            tecf = p.value(0).toString().trimmed();
-            cfop = p.value(1).toString().trimmed();
-            cst = p.value(2).toString().trimmed();
-            cstpis = p.value(3).toString().trimmed();
-            custo = p.value(4).toDouble();
-            aliquota = p.value(5).toDouble();
-        }
+    QStringList vendidos;
+    const QString descricao = "Emissao de venda do CFE: " + QString::number(n);
+    for (int k = 0; k < v.itens.size(); ++k) {
+        const VendaEnvio::Item& i = v.itens[k];
+        const Comandos::Fiscal& f = c.DadosFiscais(transacao, i.codigo);
         const double quantidade = TruncaDecimais(3, i.quantidade);
         const double desconto = descontos.value(k);
-        const double icms = i.total * aliquota / 100;
-        ExecutaSql(
-            m_balcao,
-            "INSERT INTO TBITENSVENDA "
-            "(PEDIDO,NUMEROCUPOM,ALIQUOTA,NUMEROECF,DATAREG,CODCLI,CODIGO,QUANTIDADE,"
-            "DESCONTO,VENDEDOR,HORAVENDA,VALOR,VALORTOTAL,CFOP,CST,CSTPIS,NSERIE,MODELO,TIPOPAG,BICMS,VICMS,"
-            "IDPDV,ACRESCIMO,CHCFE,SERIE,ALIQICMS,CUSTO) VALUES "
-            "(:p1,:p2,:p3,:p4,:p5,:p6,:p7,:p8,:p9,:p10,:p11,"
-            ":p12,:p13,:p14,:p15,:p16,:p17,:p18,:p19,:p20,:p21,:p22,:p23,:p24,:p25,:p26,:p27)",
-            {"0",
-             n,
-             tecf.left(2),
-             m_cfg.numeroEcf.toInt(),
-             v.emissao,
-             v.cliente,
-             i.codigo,
-             quantidade,
-             desconto,
-             v.vendedor,
-             "12:00",
-             TruncaDecimais(2, i.unitario),
-             TruncaDecimais(2, i.outras + i.total - desconto),
-             cfop.left(4),
-             cst.left(4),
-             cstpis.left(3),
-             v.nserie,
-             v.modelo.left(2),
-             0,
-             icms > 0 ? TruncaDecimais(2, i.total) : 0.0,
-             TruncaDecimais(2, icms),
-             i.id,
-             TruncaDecimais(2, i.outras),
-             v.chave,
-             s,
-             TruncaDecimais(2, aliquota),
-             TruncaDecimais(2, custo)});
-        estoque.Movimenta(
-            {"1", i.codigo, "2", "Emissao de venda do CFE: " + QString::number(n), {}, quantidade});
-        MarcaProdutoOutrosCaixas(i.codigo);
-        Informa("Integrando Registros / Vendas...- " + QString::number(k + 1));
+        const double icms = i.total * f.aliquota / 100;
+        Executa(c.item, transacao,
+                {"0",
+                 n,
+                 f.tecf.left(2),
+                 m_cfg.numeroEcf.toInt(),
+                 v.emissao,
+                 v.cliente,
+                 i.codigo,
+                 quantidade,
+                 desconto,
+                 v.vendedor,
+                 "12:00",
+                 TruncaDecimais(2, i.unitario),
+                 TruncaDecimais(2, i.outras + i.total - desconto),
+                 f.cfop.left(4),
+                 f.cst.left(4),
+                 f.cstpis.left(3),
+                 v.nserie,
+                 v.modelo.left(2),
+                 0,
+                 icms > 0 ? TruncaDecimais(2, i.total) : 0.0,
+                 TruncaDecimais(2, icms),
+                 i.id,
+                 TruncaDecimais(2, i.outras),
+                 v.chave,
+                 s,
+                 TruncaDecimais(2, f.aliquota),
+                 TruncaDecimais(2, f.custo)});
+        c.estoque.Movimenta(transacao, {"1", i.codigo, "2", descricao, {}, quantidade});
+        if (!vendidos.contains(i.codigo))
+            vendidos << i.codigo;
     }
+    for (const QString& codigo : vendidos)
+        MarcaProdutoOutrosCaixas(transacao, codigo);
     Ponto("venda:itens");
     transacao.Confirma();
     Ponto("venda:confirmada");
-
-    QSqlQuery total = ExecutaSql(
-        m_balcao, "SELECT COUNT(ID) AS TOTAL FROM TBITENSVENDA WHERE NUMEROCUPOM=:p1 AND SERIE=:p2", {n, s});
-    if (total.next() && total.value(0).toInt() > 0)
-        ExecutaSql(m_local, "UPDATE NFE_CABECALHO SET INTEGRA=:p0 WHERE ID=:p1", {1, v.id});
-    Ponto("venda:marcada");
 }
 
 // ---------------------------------------------------------------- Cash book and receivables
@@ -1058,30 +1196,29 @@ void Integrador::IntegraCancelamentos() {
             cabecalho = {c.value(0), c.value(1), c.value(2), c.value(3)};
         for (int tentativa = 1;; ++tentativa) {
             try {
-                Transacao transacao(m_balcao);
-                EstoqueRetaguarda estoque(m_balcao);
-                QSqlQuery itens = ExecutaSql(
-                    m_balcao,
-                    "SELECT CODIGO,QUANTIDADE FROM TBITENSVENDA WHERE NUMEROCUPOM=:p1 AND SERIE=:p2",
-                    {coo, serie});
+                Comandos& cm = ComandosRetaguarda();
+                TransacaoFirebird transacao(m_balcao);
                 QList<QPair<QString, double>> lista;
-                while (itens.next())
-                    lista.append({itens.value(0).toString(), itens.value(1).toDouble()});
+                Executa(cm.itensAnteriores, transacao, {coo, serie});
+                while (cm.itensAnteriores.Proxima())
+                    lista.append(
+                        {cm.itensAnteriores.Valor(0).toString(), cm.itensAnteriores.Valor(1).toDouble()});
                 for (const auto& [codigo, quantidade] : lista)
-                    estoque.Movimenta(
+                    cm.estoque.Movimenta(
+                        transacao,
                         {"0", codigo, "2", "Cancelamento do CFE: " + QString::number(coo), {}, quantidade});
-                ExecutaSql(m_balcao, "DELETE FROM TBITENSVENDA WHERE NUMEROCUPOM=:p1 AND SERIE=:p2",
-                           {coo, serie});
-                ExecutaSql(m_balcao, "DELETE FROM TBTIPOPAGTOCP WHERE COO=:p1 AND SERIE=:p2", {coo, serie});
+                Executa(cm.apagaItens, transacao, {coo, serie});
+                const auto roda = [&](const QString& sql, const QVariantList& valores) {
+                    ComandoFirebird comando(sql);
+                    Executa(comando, transacao, valores);
+                };
+                roda("DELETE FROM TBTIPOPAGTOCP WHERE COO=? AND SERIE=?", {coo, serie});
                 if (m_cfg.contasReceber)
-                    ExecutaSql(m_balcao, "DELETE FROM TBCONTASRECEBER WHERE COO=:p1", {QString::number(coo)});
+                    roda("DELETE FROM TBCONTASRECEBER WHERE COO=?", {QString::number(coo)});
                 if (!cabecalho.isEmpty()) {
-                    ExecutaSql(m_balcao, "DELETE FROM TBCANCELADOSCFE WHERE CUPOM=:p1 AND CHAVE=:p2",
-                               {coo, cabecalho[0]});
-                    ExecutaSql(m_balcao,
-                               "INSERT INTO TBCANCELADOSCFE (CUPOM,CHAVE,SERIE,MODELO,DATA) "
-                               "VALUES(:p1,:p2,:p3,:p4,:p5)",
-                               QVariantList{coo} + cabecalho);
+                    roda("DELETE FROM TBCANCELADOSCFE WHERE CUPOM=? AND CHAVE=?", {coo, cabecalho[0]});
+                    roda("INSERT INTO TBCANCELADOSCFE (CUPOM,CHAVE,SERIE,MODELO,DATA) VALUES(?,?,?,?,?)",
+                         QVariantList{coo} + cabecalho);
                 }
                 transacao.Confirma();
                 break;

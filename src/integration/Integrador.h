@@ -10,9 +10,10 @@
 #include <QStringList>
 #include <QThread>
 #include <functional>
+#include <memory>
 #include <optional>
 
-class EstoqueRetaguarda;
+class TransacaoFirebird;
 
 // What a run needs from the program, read on the user-interface thread before it starts:
 // where the databases are, the database password and the settings of "PARAM.ini".
@@ -66,12 +67,12 @@ public:
 
     // A re-sent coupon's earlier items go back into stock and are deleted (inside the
     // caller's back-office transaction).
-    void DevolveEstoqueVenda(int numeroCupom, const QString& serie);
+    void DevolveEstoqueVenda(TransacaoFirebird& transacao, int numeroCupom, const QString& serie);
     // Stores one XML in TBXML of the XML store (replacing the key's earlier row).
     void GravaXMLIntegrador(const QString& movimento, const QString& chave, const QString& tipo,
                             const QByteArray& xml, const QDate& data);
     // Marks the product changed for every other checkout of TBPDV.
-    void MarcaProdutoOutrosCaixas(const QString& codigo);
+    void MarcaProdutoOutrosCaixas(TransacaoFirebird& transacao, const QString& codigo);
 
     void Conecta();
     void Desconecta();
@@ -95,7 +96,10 @@ protected:
 
 private:
     struct VendaEnvio;
-    void EnviaVenda(const VendaEnvio& venda, EstoqueRetaguarda& estoque);
+    struct Comandos;
+    void LeItensEPagamentos(QList<VendaEnvio>& vendas, int inicio, int fim);
+    void EnviaVenda(const VendaEnvio& venda);
+    Comandos& ComandosRetaguarda();
     QString ColunaVerificada(const QString& tabela);
     QStringList ColunasTabela(const QString& tabela);
     QString SerieNumero();
@@ -111,4 +115,6 @@ private:
     QElapsedTimer m_ultimoProgresso;
     QHash<QString, QStringList> m_colunas;
     std::optional<QStringList> m_outrosCaixas;
+    // The back-office statements of the run, prepared once on m_balcao's attachment.
+    std::unique_ptr<Comandos> m_comandos;
 };
