@@ -8,6 +8,7 @@
 #include "config/ArquivoIni.h"
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/SefazNFCe.h"
+#include "schema/AtualizacaoSchemas.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -52,6 +53,7 @@ void TFMovimentoAberto::Confirma() {
         }
     }
     sessao.StatusCaixa = scAberto;
+    AtualizaSchemas();
     Senha.clear();
     Fecha(mrOk);
 }
