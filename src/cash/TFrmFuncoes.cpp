@@ -9,6 +9,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "config/TParametrosSistema.h"
 #include "fiscal/OperacoesSAT.h"
+#include "payment/TEFPagamento.h"
 #include "persistence/TSessaoUsuario.h"
 
 #include <QSqlQuery>
@@ -133,8 +134,10 @@ void TFrmFuncoes::FuncaoSAT(const char* direito, bool (*comando)()) {
 }
 
 void TFrmFuncoes::GerenciamentoTEF() {
-    if (AutorizaFuncao("MF8", true))
-        MensagemAviso("O TEF não está instalado nesta versão.", "Informação do Sistema");
+    if (!AutorizaFuncao("MF8", true))
+        return;
+    if (const QString erro = FuncaoAdministrativaTEF(); !erro.isEmpty())
+        MensagemAviso("Problemas no GP TEFDIAL.\r\n" + erro, "Aviso do Sistema");
 }
 
 void TFrmFuncoes::AbrirGaveta() {

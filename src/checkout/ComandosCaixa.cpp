@@ -378,10 +378,6 @@ void ComandosCaixa::Mesas() {
     m_caixa.CarregaDAV(numeros.join('|'));
 }
 
-void ComandosCaixa::AvisoNaoInstalado(const QString& funcao) {
-    MensagemAviso(funcao + " não está instalado nesta versão.", "Aviso do sistema");
-}
-
 // The settings reach the SAT library the program loads, the printer ports, the
 // activation code and the document numbers: only with the day's administrator password.
 void ComandosCaixa::AbreConfiguracoes() {

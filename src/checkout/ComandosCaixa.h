@@ -106,7 +106,6 @@ private:
     bool MoveLinha(int passo);
     bool LoginGerente(const QString& falha);
     bool SenhaDiaria();
-    void AvisoNaoInstalado(const QString& funcao);
     void AbreConfiguracoes();
     void ProcessaPreVendas();
     bool FinalizaPreVenda(int npv);

@@ -72,6 +72,45 @@ bool ImprimeComprovante(const QStringList& linhas) {
     return true;
 }
 
+// The client's menus and fields, asked of the operator.
+void ExibeMenuTEF(const QString& titulo, const QStringList& opcoes, int& itemSelecionado, bool& cancelado) {
+    cancelado = true;
+    if (opcoes.isEmpty())
+        return;
+    TFormMenuTEF menu;
+    QString texto = QString(titulo).replace('\r', ' ').replace('\n', ' ');
+    while (texto.contains("  "))
+        texto.replace("  ", " ");
+    texto = texto.trimmed();
+    menu.Titulo = texto.isEmpty() ? QStringLiteral("Selecione uma opção") : texto;
+    menu.Opcoes = opcoes;
+    menu.ItemSelecionado = std::clamp(itemSelecionado, 0, int(opcoes.size()) - 1);
+    menu.BotaoVoltar = false;
+    menu.UsaTeclasAtalho = opcoes.first().startsWith("1 - ");
+    if (GetInteracao().AbreTelaModal(menu) != Tela::mrOk)
+        return;
+    itemSelecionado = menu.ItemSelecionado;
+    cancelado = false;
+}
+
+void ObtemCampoTEF(const tef::DefinicaoCampo& definicao, QString& resposta, bool& validado, bool& cancelado) {
+    TFormObtemCampo campo;
+    if (!definicao.Titulo.trimmed().isEmpty())
+        campo.Titulo = definicao.Titulo;
+    campo.TamanhoMinimo = definicao.TamanhoMinimo;
+    campo.TamanhoMaximo = definicao.TamanhoMaximo;
+    campo.Oculto = definicao.OcultarDadosDigitados;
+    campo.Tipo = TFormObtemCampo::TipoDaDefinicao(definicao.Tipo, definicao.MascaraDeCaptura);
+    if (campo.Tipo != TFormObtemCampo::TipoCampo::Dinheiro)
+        campo.Mascara = definicao.MascaraDeCaptura;
+    campo.BotaoVoltar = false;
+    campo.DefineValor(definicao.ValorInicial);
+    cancelado = GetInteracao().AbreTelaModal(campo) != Tela::mrOk;
+    validado = !cancelado;
+    if (!cancelado)
+        resposta = campo.Resposta;
+}
+
 } // namespace
 
 tef::ConfiguracaoTEF ConfiguracaoTEFInstalacao() {
@@ -173,6 +212,30 @@ QString IniciaSimuladorTEF() {
     return "Simulador TEF iniciado (treinamento): " + programa;
 }
 
+QString FuncaoAdministrativaTEF() {
+    if (!TEFConfigurado())
+        return QStringLiteral("Nenhum TEF configurado neste caixa.");
+    tef::ComponenteTEF componente;
+    componente.Config = ConfiguracaoTEFInstalacao();
+    componente.OnAguardaResp = [](const QString&, int, bool&) { QCoreApplication::processEvents(); };
+    componente.OnExibeMsg = [](tef::OperacaoMensagem operacao, const QString& texto) {
+        if (operacao == tef::OperacaoMensagem::OK)
+            MensagemAviso(texto);
+        else if (operacao == tef::OperacaoMensagem::PerguntarSimNao)
+            return Pergunta(texto);
+        return true;
+    };
+    componente.OnComandaECFImprimeVia = [](int, const QStringList& linhas) {
+        return ImprimeComprovante(linhas);
+    };
+    componente.OnExibeMenu = ExibeMenuTEF;
+    componente.OnObtemCampo = ObtemCampoTEF;
+    const bool feito = componente.Inicializar(TipoGP()) && componente.ADM();
+    const QString erro = componente.UltimoErro();
+    componente.DesInicializar(componente.GP());
+    return feito ? QString() : erro;
+}
+
 void RecuperaTransacoesTEF() {
     if (!TEFConfigurado())
         return;
@@ -217,11 +280,8 @@ TEFPagamento::TEFPagamento(TFEfetuaPagamento& tela, TFCaixa* caixa) : m_tela(tel
         }
     };
     m_tef.OnQRCode = [this](const QString& dados) { m_tela.MostraQRCode(dados); };
-    m_tef.OnExibeMenu = [this](const QString& titulo, const QStringList& opcoes, int& item, bool& cancelado) {
-        ExibeMenu(titulo, opcoes, item, cancelado);
-    };
-    m_tef.OnObtemCampo = [this](const tef::DefinicaoCampo& definicao, QString& resposta, bool& validado,
-                                bool& cancelado) { ObtemCampo(definicao, resposta, validado, cancelado); };
+    m_tef.OnExibeMenu = ExibeMenuTEF;
+    m_tef.OnObtemCampo = ObtemCampoTEF;
     m_tef.OnVendaEmitida = VendaEmitidaTEF;
 }
 
@@ -426,46 +486,6 @@ bool TEFPagamento::ExibeMsg(tef::OperacaoMensagem operacao, const QString& texto
     }
     AtualizaAreas();
     return true;
-}
-
-void TEFPagamento::ExibeMenu(const QString& titulo, const QStringList& opcoes, int& itemSelecionado,
-                             bool& cancelado) {
-    cancelado = true;
-    if (opcoes.isEmpty())
-        return;
-    TFormMenuTEF menu;
-    QString texto = QString(titulo).replace('\r', ' ').replace('\n', ' ');
-    while (texto.contains("  "))
-        texto.replace("  ", " ");
-    texto = texto.trimmed();
-    menu.Titulo = texto.isEmpty() ? QStringLiteral("Selecione uma opção") : texto;
-    menu.Opcoes = opcoes;
-    menu.ItemSelecionado = std::clamp(itemSelecionado, 0, int(opcoes.size()) - 1);
-    menu.BotaoVoltar = false;
-    menu.UsaTeclasAtalho = opcoes.first().startsWith("1 - ");
-    if (GetInteracao().AbreTelaModal(menu) != Tela::mrOk)
-        return;
-    itemSelecionado = menu.ItemSelecionado;
-    cancelado = false;
-}
-
-void TEFPagamento::ObtemCampo(const tef::DefinicaoCampo& definicao, QString& resposta, bool& validado,
-                              bool& cancelado) {
-    TFormObtemCampo campo;
-    if (!definicao.Titulo.trimmed().isEmpty())
-        campo.Titulo = definicao.Titulo;
-    campo.TamanhoMinimo = definicao.TamanhoMinimo;
-    campo.TamanhoMaximo = definicao.TamanhoMaximo;
-    campo.Oculto = definicao.OcultarDadosDigitados;
-    campo.Tipo = TFormObtemCampo::TipoDaDefinicao(definicao.Tipo, definicao.MascaraDeCaptura);
-    if (campo.Tipo != TFormObtemCampo::TipoCampo::Dinheiro)
-        campo.Mascara = definicao.MascaraDeCaptura;
-    campo.BotaoVoltar = false;
-    campo.DefineValor(definicao.ValorInicial);
-    cancelado = GetInteracao().AbreTelaModal(campo) != Tela::mrOk;
-    validado = !cancelado;
-    if (!cancelado)
-        resposta = campo.Resposta;
 }
 
 bool TEFPagamento::ComandaECF(tef::OperacaoECF operacao) {

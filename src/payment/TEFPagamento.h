@@ -36,6 +36,9 @@ QString IniciaSimuladorTEF();
 // The payment QR code's picture: the text as UTF-8 (no byte-order mark), quiet zone of 2
 // modules, one pixel per module, black on white; a null image when it cannot be encoded.
 QImage ImagemQRCodePagamento(const QString& dados);
+// The TEF client's administrative function (reprints, closings...), its receipts printed
+// and confirmed; empty when done, else the reason.
+QString FuncaoAdministrativaTEF();
 // 1 when the sale of that ID has its document issued, 0 when not, -1 when unknown.
 int VendaEmitidaTEF(const QString& idVenda);
 
@@ -68,8 +71,6 @@ private:
     bool ComandaECF(tef::OperacaoECF operacao);
     QString InfoECF(tef::InformacaoECF informacao);
     bool ImprimeVia(int via, const QStringList& linhas);
-    void ExibeMenu(const QString& titulo, const QStringList& opcoes, int& itemSelecionado, bool& cancelado);
-    void ObtemCampo(const tef::DefinicaoCampo& definicao, QString& resposta, bool& validado, bool& cancelado);
     void MostraNoCaixa(const QString& texto);
     void AtualizaAreas();
 

@@ -5,7 +5,9 @@
 
 #include "AmbienteTeste.h"
 #include "checkout/TFCaixa.h"
+#include "fiscal/TFListaVendas.h"
 #include "gui/checkout/CaixaView.h"
+#include "gui/fiscal/ListaVendasView.h"
 #include "gui/payment/EfetuaPagamentoView.h"
 #include "gui/tables/AdiantamentoView.h"
 #include "gui/tables/AdicionaItemView.h"
@@ -154,6 +156,10 @@ TEST_F(GeometriaTela, TelasDasMesasCabemNaTela) {
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(janela.frameGeometry()))
             << janela.frameGeometry().width() << "x" << janela.frameGeometry().height();
         ConfereControles(janela);
+        // the open lines are read without scrolling sideways
+        for (auto* grade : janela.findChildren<QTableView*>("GradeItens"))
+            EXPECT_LE(grade->horizontalHeader()->length(), grade->viewport()->width())
+                << "a grade de itens rola para o lado";
         janela.grab().save(
             QDir::temp().filePath(QString("pdv-%1-%2.png").arg(nome, qEnvironmentVariable("PDV_TELA"))));
         janela.hide();
@@ -190,6 +196,21 @@ TEST_F(GeometriaTela, TelasDasMesasCabemNaTela) {
     adiantamento.FormShow();
     AdiantamentoView janelaAdiantamento(adiantamento);
     confere(janelaAdiantamento, "adiantamento");
+}
+
+// The sales list with the day's sales of the demo store.
+TEST_F(GeometriaTela, ListaDeVendasCabeNaTela) {
+    Vende("201");
+    TFListaVendas lista(&caixa);
+    lista.FormShow();
+    ListaVendasView janela(lista);
+    janela.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(janela.frameGeometry()))
+        << janela.frameGeometry().width() << "x" << janela.frameGeometry().height();
+    ConfereControles(janela);
+    janela.grab().save(
+        QDir::temp().filePath(QString("pdv-vendas-%1.png").arg(qEnvironmentVariable("PDV_TELA"))));
 }
 
 TEST(TamanhoJanela, CabeNaAreaLivre) {

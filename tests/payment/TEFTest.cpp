@@ -1,6 +1,7 @@
 #include "VendaTeste.h"
 
 #include "SimuladorTEF.h"
+#include "cash/TFrmFuncoes.h"
 #include "config/ArquivoIni.h"
 #include "payment/TEFPagamento.h"
 #include "payment/TFormMenuTEF.h"
@@ -299,6 +300,33 @@ TEST_F(CartaoTEF, RecuperacaoNoInicio) {
         EXPECT_TRUE(ambiente.interacao.UltimaMensagem().contains(emitida ? "confirmada" : "cancelada"))
             << ambiente.interacao.UltimaMensagem().toStdString();
     }
+}
+
+// F8 of the functions menu: the client's administrative function, its menu asked of the
+// operator and its receipt printed and confirmed; with the client gone, the reason is told.
+TEST_F(CartaoTEF, GerenciamentoDoTEFPeloMenuDeFuncoes) {
+    Inicia({"aprova menu=1_-_REIMPRESSAO,2_-_RESUMO_DE_VENDAS titulo=ADMINISTRATIVO"});
+    ASSERT_TRUE(GetSessao().AutenticaUsuario("gerente", "1234"));
+    QStringList titulos;
+    ambiente.interacao.telas["TFormMenuTEF"] = [&](QObject& t) {
+        auto& menu = static_cast<TFormMenuTEF&>(t);
+        titulos << menu.Titulo;
+        menu.TeclaPressionada(Qt::Key_2, {});
+        menu.OK();
+        return menu.ModalResult();
+    };
+    TFrmFuncoes funcoes;
+    funcoes.Executa(Qt::Key_F8);
+    EXPECT_EQ(titulos, QStringList{"ADMINISTRATIVO"});
+    EXPECT_EQ(Estados(), QStringList{"CONFIRMADA"});
+    EXPECT_TRUE(Arquivo("cupom.txt").contains("VIA ESTABELECIMENTO")) << Arquivo("cupom.txt").toStdString();
+    EXPECT_FALSE(ambiente.interacao.Mensagens().join('|').contains("Problemas"))
+        << ambiente.interacao.Mensagens().join('|').toStdString();
+
+    simulador->Para();
+    funcoes.Executa(Qt::Key_F8);
+    EXPECT_TRUE(ambiente.interacao.UltimaMensagem().startsWith("Problemas no GP TEFDIAL.\r\n"))
+        << ambiente.interacao.UltimaMensagem().toStdString();
 }
 
 } // namespace

@@ -91,7 +91,9 @@ ListaVendasView::ListaVendasView(TFListaVendas& tela, QWidget* pai) : QDialog(pa
         m_status->addButton(botao, i);
         linhaStatus->addWidget(botao);
     }
-    topo->addWidget(caixaStatus);
+    // the filters on a line of their own: with the dates and the search they would not fit 1024 pixels
+    auto* filtros = new QHBoxLayout;
+    filtros->addWidget(caixaStatus);
 
     auto* caixaPesquisa = new QGroupBox("Filtro de Pesquisa", this);
     auto* linhaPesquisa = new QHBoxLayout(caixaPesquisa);
@@ -103,16 +105,18 @@ ListaVendasView::ListaVendasView(TFListaVendas& tela, QWidget* pai) : QDialog(pa
     m_pesquisa->addButton(dav, TFListaVendas::PesquisaDAV);
     linhaPesquisa->addWidget(cfe);
     linhaPesquisa->addWidget(dav);
-    topo->addWidget(caixaPesquisa);
+    filtros->addWidget(caixaPesquisa);
+    filtros->addStretch();
     topo->addWidget(new QLabel("Nº Dcto", this));
     m_texto = new QLineEdit(this);
     m_texto->setObjectName("editPesquisa");
     m_texto->installEventFilter(this);
-    topo->addWidget(m_texto);
+    topo->addWidget(m_texto, 1);
     auto* atualiza = new QPushButton("Atualizar (F2)", this);
     atualiza->setObjectName("btnAtualiza");
     topo->addWidget(atualiza);
     layout->addLayout(topo);
+    layout->addLayout(filtros);
 
     auto* grades = new QStackedLayout;
     m_grade = Grade(m_tela.Vendas, "Grade", this);

@@ -2,6 +2,7 @@
 
 #include "Util/Biblioteca.h"
 #include "gui/app/InteracaoQt.h"
+#include "gui/tables/GradeItensMesa.h"
 #include "tables/TFrmAdicionaItem.h"
 
 #include <QComboBox>
@@ -75,12 +76,10 @@ AdicionaItemView::AdicionaItemView(TFrmAdicionaItem& tela, QWidget* pai)
 
     m_grade = new QTableView(this);
     m_grade->setObjectName("GradeItens");
-    m_grade->setModel(&m_tela.Linhas);
+    GradeItensMesa::Aplica(*m_grade, m_tela.Linhas);
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grade->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_grade->verticalHeader()->setDefaultSectionSize(32);
-    m_grade->setColumnHidden(0, true);
     m_grade->installEventFilter(this);
     auto* meio = new QHBoxLayout;
     meio->addWidget(m_grade, 3);

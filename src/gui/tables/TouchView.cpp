@@ -1,6 +1,7 @@
 #include "gui/tables/TouchView.h"
 
 #include "gui/app/InteracaoQt.h"
+#include "gui/tables/GradeItensMesa.h"
 #include "tables/TFrmTouch.h"
 
 #include <QCheckBox>
@@ -109,12 +110,10 @@ TouchView::TouchView(TFrmTouch& tela, QWidget* pai) : JanelaMesa(tela, tela.Capt
 
     m_grade = new QTableView(this);
     m_grade->setObjectName("GradeItens");
-    m_grade->setModel(&m_tela.Linhas);
+    GradeItensMesa::Aplica(*m_grade, m_tela.Linhas);
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grade->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_grade->verticalHeader()->setDefaultSectionSize(34);
-    m_grade->setColumnHidden(0, true);
     connect(m_grade, &QTableView::clicked, this,
             [this](const QModelIndex& i) { m_tela.CarregaAdicionais(i.row()); });
     connect(m_grade, &QTableView::doubleClicked, this,
