@@ -11,6 +11,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/SefazNFCe.h"
 #include "payment/TEFPagamento.h"
+#include "services/ServicosFabricante.h"
 
 #include <QLoggingCategory>
 
@@ -37,6 +38,7 @@ Inicializacao::Resultado Inicializacao::Prepara(InstanciaUnica& instancia) {
         AplicaEstilo();
 
     FDataModule().DataModuleCreate();
+    ServicosFabricante::LigaAtualizacaoSchemas();
     if (!ConectaBancos())
         return Resultado::ConexaoCancelada;
     if (BancosConectados)

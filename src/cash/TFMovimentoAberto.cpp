@@ -9,6 +9,7 @@
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/SefazNFCe.h"
 #include "services/ServicosFabricante.h"
+#include "schema/AtualizacaoSchemas.h"
 
 #include <QLoggingCategory>
 #include <QSqlQuery>
@@ -53,6 +54,7 @@ void TFMovimentoAberto::Confirma() {
         }
     }
     sessao.StatusCaixa = scAberto;
+    AtualizaSchemas();
     Senha.clear();
     Fecha(mrOk);
 }

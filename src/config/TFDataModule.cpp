@@ -282,3 +282,16 @@ QVariant TFDataModule::frxReport2GetValue(const QString& nome) const {
         return {};
     return consulta.value("SERIE");
 }
+
+void TFDataModule::ConfiguraDropBox() {
+    if (!ServicoFabricante.TokenDropBox) {
+        qCInfo(logDataModule) << "credenciais da nuvem: serviço do fabricante não instalado";
+        return;
+    }
+    const CredenciaisNuvem c = ServicoFabricante.TokenDropBox();
+    if (c.Codigo != 200)
+        return;
+    QvDropBox1.ClientID = c.ClientID;
+    QvDropBox1.ClientSecret = c.ClientSecret;
+    QvDropBox1.AccessToken = c.Token;
+}

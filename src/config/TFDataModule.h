@@ -3,6 +3,7 @@
 #include "balanca/Balanca.h"
 #include "config/TabelaMemoria.h"
 #include "leitor/LeitorSerial.h"
+#include "platform/nuvem/QvDropBox.h"
 #include "platform/rede/Download.h"
 #include "platform/rede/EnvioEmail.h"
 #include "platform/servicos/TTBuscaFiscal.h"
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // E-mail settings of the back office (TBPARAMETROS); the password goes only to ACBrMail1.
 struct ConfigEmailNFe {
@@ -34,6 +36,25 @@ struct DadosPromissoria {
     QString CFE;
     QDate DATA;
     double VALOR = 0;
+};
+
+// The maker's web-service answers the schema update needs: the current schema version of a
+// document type (ConsultaXSD; a failure to get an answer throws) and the installation's
+// cloud credentials (ADMTokenDropBox). Start-up wires them to the service client; while
+// they are empty the schema update does nothing.
+struct VersaoSchemas {
+    int Codigo = 0;
+    QString Versao;
+};
+struct CredenciaisNuvem {
+    int Codigo = 0;
+    QString ClientID;
+    QByteArray ClientSecret;
+    QByteArray Token;
+};
+struct ServicoSchemas {
+    std::function<VersaoSchemas(const QString& tipo)> ConsultaXSD;
+    std::function<CredenciaisNuvem()> TokenDropBox;
 };
 
 // The device-and-service data module. Start-up calls DataModuleCreate once.
@@ -85,6 +106,9 @@ public:
     void ConfiguraBuscaFiscal();
     // The installation's client code at the maker: [FABRICANTE] CodigoCliente.
     static QString CodigoCliente();
+    // Asks the maker's service for the cloud credentials and, when it answers 200, hands
+    // them to QvDropBox1 (kept in memory only).
+    void ConfiguraDropBox();
 
     // Variables of the promissory-note report; an unknown name gives an invalid value.
     QVariant frxReport2GetValue(const QString& nome) const;
@@ -97,6 +121,8 @@ public:
     Rede::EnvioEmail ACBrMail1{Rede::ConfigSmtp{}};
     Rede::Download FACBrDownload;
     TTBuscaFiscal TBuscaFiscal1;
+    Nuvem::TQvDropBox QvDropBox1;
+    ServicoSchemas ServicoFabricante;
 
     // In-memory tables feeding printed documents.
     TabelaMemoria CdsParc;

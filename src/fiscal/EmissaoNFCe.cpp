@@ -91,8 +91,13 @@ QString PastaSchemasNFe(const ConfiguracaoNFCe& n) {
     const QString pasta = n.PastaSchemas.isEmpty()
                               ? PastaPrograma() + QStringLiteral("Vendas/XSD") + n.VersaoXSD + u'/'
                               : n.PastaSchemas;
-    EsquemaNFe::Prepara(QStringLiteral(":/recursos/fiscal/nfe"), pasta);
-    return pasta;
+    QString aviso;
+    const QString escolhida =
+        EsquemaNFe::Escolhe(pasta, QStringLiteral(":/recursos/fiscal/nfe"),
+                            PastaPrograma() + QStringLiteral("Vendas/XSDPrograma/"), &aviso);
+    if (!aviso.isEmpty())
+        qCWarning(logFiscal).noquote() << "schemas baixados com defeito, usando os do programa:" << aviso;
+    return escolhida;
 }
 
 void Erro(const QString& primeiraLinha, const QString& texto) {

@@ -126,4 +126,17 @@ std::optional<QString> ConsultaVersaoXSD(const QString& tipo) {
     return std::nullopt;
 }
 
+void LigaAtualizacaoSchemas() {
+    ServicoSchemas& servico = FDataModule().ServicoFabricante;
+    servico.ConsultaXSD = [](const QString& tipo) {
+        const std::optional<QString> versao = ConsultaVersaoXSD(tipo);
+        return versao ? VersaoSchemas{200, *versao} : VersaoSchemas{};
+    };
+    servico.TokenDropBox = [] {
+        const std::optional<CredenciaisNuvem> c = ConsultaCredenciaisNuvem();
+        return c ? ::CredenciaisNuvem{200, c->ClientID, c->ClientSecret.toUtf8(), c->AccessToken.toUtf8()}
+                 : ::CredenciaisNuvem{};
+    };
+}
+
 } // namespace ServicosFabricante

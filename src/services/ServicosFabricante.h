@@ -36,4 +36,7 @@ std::optional<CredenciaisNuvem> ConsultaCredenciaisNuvem();
 // the service answered 200 with a version. Failures are logged, never thrown.
 std::optional<QString> ConsultaVersaoXSD(const QString& tipo);
 
+// Gives the schema update (FDataModule().ServicoFabricante) these two answers of the service.
+void LigaAtualizacaoSchemas();
+
 } // namespace ServicosFabricante

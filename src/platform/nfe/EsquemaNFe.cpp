@@ -113,6 +113,29 @@ void Prepara(const QString& origem, const QString& destino) {
     }
 }
 
+QString Confere(const QString& pasta) {
+    try {
+        Compila(QDir(pasta).filePath(QStringLiteral("nfe_v4.00.xsd")));
+        return {};
+    } catch (const ErroNFe& erro) {
+        return QString::fromUtf8(erro.what());
+    }
+}
+
+QString Escolhe(const QString& pasta, const QString& origem, const QString& reserva, QString* aviso) {
+    QString destino = pasta;
+    if (QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("xsd.zip")))) {
+        const QString problema = Confere(pasta);
+        if (problema.isEmpty())
+            return pasta;
+        if (aviso)
+            *aviso = problema;
+        destino = reserva;
+    }
+    Prepara(origem, destino);
+    return destino;
+}
+
 QStringList Valida(const QByteArray& xml, const QString& arquivoSchema) {
     xmlSchema* esquema = Compila(arquivoSchema);
     std::unique_ptr<xmlDoc, Libera> doc(

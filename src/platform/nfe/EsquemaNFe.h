@@ -17,6 +17,16 @@ namespace EsquemaNFe {
 // overlay pattern is no longer found in the official text (a new schema package).
 void Prepara(const QString& origem, const QString& destino);
 
+// The folder to validate against. A package the program downloaded (its "xsd.zip" beside
+// the files) is used as published when its nfe_v4.00.xsd compiles. Otherwise the carried
+// schemas of `origem` are prepared in `pasta`, or in `reserva` when `pasta` holds a broken
+// package (left as it is); `aviso` then tells why the package was set aside.
+QString Escolhe(const QString& pasta, const QString& origem, const QString& reserva,
+                QString* aviso = nullptr);
+
+// Empty when nfe_v4.00.xsd of `pasta` and everything it includes compile; otherwise why not.
+QString Confere(const QString& pasta);
+
 // The overlay applied to one file's text (unchanged for files it does not touch).
 QByteArray AplicaSobreposicao(const QString& nomeArquivo, const QByteArray& xsd);
 

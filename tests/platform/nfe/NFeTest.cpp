@@ -317,6 +317,49 @@ TEST(EsquemaNFe, SobreposicaoSoAlargaOsPadroesDoCNPJ) {
                  ErroNFe);
 }
 
+TEST(EsquemaNFe, PacoteBaixadoValeEnquantoCompila) {
+    // A downloaded package (its xsd.zip beside the files) is used as published: here the
+    // official files, which refuse the alphanumeric CNPJ the carried ones accept.
+    NFe notaAlfanumerica = Nota(CnpjAlfanumerico);
+    NFe notaNumerica = Nota();
+    const QByteArray alfanumerica =
+        NFCeAssinada::Gera(notaAlfanumerica, Certificado(CnpjAlfanumerico), Parametros());
+    const QByteArray numerica = NFCeAssinada::Gera(notaNumerica, Certificado(), Parametros());
+    QTemporaryDir raiz;
+    const QString baixada = raiz.filePath("XSD010/");
+    const QString reserva = raiz.filePath("XSDPrograma/");
+    QDir().mkpath(baixada);
+    for (const QString& nome : QDir(PastaOficial()).entryList({"*.xsd"}, QDir::Files))
+        QFile::copy(QDir(PastaOficial()).filePath(nome), baixada + nome);
+    QFile(baixada + "xsd.zip").open(QIODevice::WriteOnly);
+
+    QString aviso;
+    ASSERT_EQ(EsquemaNFe::Escolhe(baixada, PastaOficial(), reserva, &aviso), baixada);
+    EXPECT_TRUE(aviso.isEmpty());
+    EXPECT_TRUE(EsquemaNFe::Valida(numerica, baixada + "nfe_v4.00.xsd").isEmpty());
+    EXPECT_FALSE(EsquemaNFe::Valida(alfanumerica, baixada + "nfe_v4.00.xsd").isEmpty());
+    EXPECT_FALSE(QDir(reserva).exists());
+
+    // broken: the carried schemas go to the reserve folder, the package stays as it was
+    const QString quebrada = raiz.filePath("XSD011/");
+    QDir().mkpath(quebrada);
+    QFile(quebrada + "xsd.zip").open(QIODevice::WriteOnly);
+    {
+        QFile f(quebrada + "nfe_v4.00.xsd");
+        f.open(QIODevice::WriteOnly);
+        f.write("<xs:schema");
+    }
+    ASSERT_EQ(EsquemaNFe::Escolhe(quebrada, PastaOficial(), reserva, &aviso), reserva);
+    EXPECT_FALSE(aviso.isEmpty());
+    EXPECT_TRUE(EsquemaNFe::Valida(alfanumerica, reserva + "nfe_v4.00.xsd").isEmpty());
+    EXPECT_EQ(QDir(quebrada).entryList(QDir::Files).size(), 2);
+
+    // never downloaded (empty or carried before): prepared in place
+    const QString vazia = raiz.filePath("XSD402/");
+    ASSERT_EQ(EsquemaNFe::Escolhe(vazia, PastaOficial(), reserva), vazia);
+    EXPECT_TRUE(EsquemaNFe::Valida(alfanumerica, vazia + "nfe_v4.00.xsd").isEmpty());
+}
+
 TEST(NFCeAssinada, EntradasRuinsDaoMensagemComOCampo) {
     struct Caso {
         const char* campo;
