@@ -8,59 +8,10 @@
 #include "config/TFDataModuleConexao.h"
 #include "fiscal/XMLBanco.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QString Chave = QStringLiteral("35260308723218000186650010000001231000001230");
 const QByteArray Xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe/></nfeProc>";
-
-// Headers (names in lower case) and body of one MIME part.
-struct Parte {
-    QMap<QByteArray, QByteArray> cabecalhos;
-    QByteArray corpo;
-};
-
-Parte Separa(const QByteArray& texto) {
-    Parte parte;
-    const qsizetype fim = texto.indexOf("\r\n\r\n");
-    for (const QByteArray& linha : texto.left(fim).replace("\r\n ", " ").split('\n')) {
-        const qsizetype p = linha.indexOf(':');
-        parte.cabecalhos.insert(linha.left(p).toLower(), linha.mid(p + 1).trimmed());
-    }
-    parte.corpo = texto.mid(fim + 4);
-    return parte;
-}
-
-QList<Parte> Partes(const Parte& mensagem) {
-    const QByteArray tipo = mensagem.cabecalhos.value("content-type");
-    const QByteArray separador = "\r\n--" + tipo.mid(tipo.indexOf("boundary=\"") + 10).chopped(1);
-    const QByteArray corpo = "\r\n" + mensagem.corpo;
-    QList<Parte> partes;
-    for (qsizetype p = corpo.indexOf(separador); p >= 0;) {
-        const qsizetype inicio = p + separador.size();
-        if (corpo.mid(inicio, 2) == "--")
-            break;
-        p = corpo.indexOf(separador, inicio);
-        partes.append(Separa(corpo.mid(inicio + 2, p - inicio - 2)));
-    }
-    return partes;
-}
-
-QString Decodifica(const QByteArray& valor) {
-    static const QRegularExpression palavra(QStringLiteral(R"(=\?UTF-8\?B\?([^?]*)\?=\s*)"));
-    QString texto = QString::fromUtf8(valor);
-    QString resultado;
-    QByteArray bytes;
-    qsizetype fim = 0;
-    for (auto it = palavra.globalMatch(texto); it.hasNext();) {
-        const auto m = it.next();
-        resultado += texto.mid(fim, m.capturedStart() - fim);
-        bytes += QByteArray::fromBase64(m.captured(1).toLatin1());
-        fim = m.capturedEnd();
-    }
-    return resultado + QString::fromUtf8(bytes) + texto.mid(fim);
-}
 
 class EmailXML : public AmbienteFiscal {
 protected:
@@ -109,11 +60,11 @@ TEST_F(EmailXML, NotaGuardadaVaiPorEmailComOXmlAnexo) {
     ASSERT_EQ(partes.size(), 2);
     EXPECT_TRUE(partes[0].cabecalhos.value("content-type").startsWith("text/plain"));
     EXPECT_TRUE(
-        QString::fromUtf8(QByteArray::fromBase64(partes[0].corpo))
+        QString::fromUtf8(partes[0].Conteudo())
             .startsWith(QStringLiteral("Envio da NFC-e nº000000123 - Serie: 001\r\nChave: ") + Chave));
     EXPECT_TRUE(partes[1].cabecalhos.value("content-disposition").contains("attachment"));
     EXPECT_TRUE(partes[1].cabecalhos.value("content-type").contains(Chave.toLatin1() + "-ProcNfe.xml"));
-    EXPECT_EQ(QByteArray::fromBase64(partes[1].corpo), Xml);
+    EXPECT_EQ(partes[1].Conteudo(), Xml);
 }
 
 TEST_F(EmailXML, UmEnderecoSemCopiaOcultaEFalhaIgnorada) {

@@ -2,7 +2,6 @@
 #include "ServidorSmtp.h"
 #include "platform/rede/ErroRede.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -13,57 +12,6 @@ namespace {
 CertificadosTeste& Certificados() {
     static CertificadosTeste certificados;
     return certificados;
-}
-
-struct Parte {
-    QMap<QByteArray, QByteArray> cabecalhos; // names in lower case, folded lines joined
-    QByteArray corpo;
-
-    QByteArray Conteudo() const { return QByteArray::fromBase64(corpo); }
-};
-
-Parte Separa(const QByteArray& texto) {
-    Parte parte;
-    const qsizetype fim = texto.indexOf("\r\n\r\n");
-    const QByteArray cabecalhos = texto.left(fim).replace("\r\n ", " ");
-    for (const QByteArray& linha : cabecalhos.split('\n')) {
-        const qsizetype p = linha.indexOf(':');
-        parte.cabecalhos.insert(linha.left(p).toLower(), linha.mid(p + 1).trimmed());
-    }
-    parte.corpo = texto.mid(fim + 4);
-    return parte;
-}
-
-QList<Parte> Partes(const Parte& mensagem) {
-    const QByteArray tipo = mensagem.cabecalhos.value("content-type");
-    const QByteArray separador = "\r\n--" + tipo.mid(tipo.indexOf("boundary=\"") + 10).chopped(1);
-    const QByteArray corpo = "\r\n" + mensagem.corpo;
-    QList<Parte> partes;
-    for (qsizetype p = corpo.indexOf(separador); p >= 0;) {
-        const qsizetype inicio = p + separador.size();
-        if (corpo.mid(inicio, 2) == "--")
-            break;
-        p = corpo.indexOf(separador, inicio);
-        partes.append(Separa(corpo.mid(inicio + 2, p - inicio - 2)));
-    }
-    return partes;
-}
-
-// Decodes UTF-8 encoded words; the blanks between two of them belong to no text.
-QString Decodifica(const QByteArray& valor) {
-    static const QRegularExpression palavra(R"(=\?UTF-8\?B\?([^?]*)\?=)");
-    QString texto = QString::fromUtf8(valor);
-    QByteArray bytes;
-    qsizetype fimAnterior = 0;
-    for (auto it = palavra.globalMatch(texto); it.hasNext();) {
-        const auto m = it.next();
-        const QString entre = texto.mid(fimAnterior, m.capturedStart() - fimAnterior);
-        if (fimAnterior == 0 || !entre.trimmed().isEmpty())
-            bytes += entre.toUtf8();
-        bytes += QByteArray::fromBase64(m.captured(1).toLatin1());
-        fimAnterior = m.capturedEnd();
-    }
-    return QString::fromUtf8(bytes + texto.mid(fimAnterior).toUtf8());
 }
 
 MensagemEmail Nota() {

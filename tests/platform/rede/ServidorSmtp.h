@@ -2,6 +2,7 @@
 
 #include "ServidorTeste.h"
 
+#include <QMap>
 #include <QStringList>
 
 // What one SMTP session delivered to the test server.
@@ -52,3 +53,16 @@ private:
     QList<QByteArray> m_senhas;
     ServidorTeste m_servidor;
 };
+
+// A delivered message read back: the headers and body of a MIME part, the parts of a
+// multipart message, and UTF-8 encoded words decoded.
+struct Parte {
+    QMap<QByteArray, QByteArray> cabecalhos; // names in lower case, folded lines joined
+    QByteArray corpo;
+
+    QByteArray Conteudo() const { return QByteArray::fromBase64(corpo); }
+};
+Parte Separa(const QByteArray& texto);
+QList<Parte> Partes(const Parte& mensagem);
+// The blanks between two encoded words belong to no text.
+QString Decodifica(const QByteArray& valor);
