@@ -90,6 +90,15 @@ void EntraComoGerente(QWidget& login) {
     Tecla(login, Qt::Key_Return);
 }
 
+std::function<void(QWidget&)> AbreCaixa(const QString& fundo) {
+    return [fundo](QWidget& abertura) {
+        Escolhe(abertura, "Login", "gerente");
+        Preenche(abertura, "Senha", "1234");
+        Preenche(abertura, "FundoCaixa", fundo);
+        Tecla(abertura, Qt::Key_F12);
+    };
+}
+
 std::function<void(QWidget&)> Responde(QString& mensagem) {
     return [&mensagem](QWidget& pergunta) {
         mensagem = Texto(pergunta, "mensagemPergunta");

@@ -229,6 +229,9 @@ private:
 
 void EntraComoGerente(QWidget& login);
 
+// The opening of the cash session by the manager with this float.
+std::function<void(QWidget&)> AbreCaixa(const QString& fundo = QStringLiteral("100,00"));
+
 // Reads the question window's text and answers it with its first button.
 std::function<void(QWidget&)> Responde(QString& mensagem);
 

@@ -66,13 +66,7 @@ TEST_F(FimAFim, VendaChegaARetaguardaPelaContagemDaIntegracao) {
     };
 
     Roteiro roteiro({
-        {"TFIniciaMovimento",
-         [&](QWidget& abertura) {
-             Escolhe(abertura, "Login", "gerente");
-             Preenche(abertura, "Senha", "1234");
-             Preenche(abertura, "FundoCaixa", "50,00");
-             Tecla(abertura, Qt::Key_F12);
-         }},
+        {"TFIniciaMovimento", AbreCaixa("50,00")},
         {"TFrmPergunta", Responde(avisoAbertura)},
         {"TFCaixa",
          [&](QWidget& caixa) {

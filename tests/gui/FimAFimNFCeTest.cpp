@@ -10,13 +10,6 @@ namespace {
 
 const char* const DoisItens = "dois-itens.txt";
 
-void AbreCaixa(QWidget& abertura) {
-    Escolhe(abertura, "Login", "gerente");
-    Preenche(abertura, "Senha", "1234");
-    Preenche(abertura, "FundoCaixa", "100,00");
-    Tecla(abertura, Qt::Key_F12);
-}
-
 // A double-click on a row of a grid, as the mouse gives it.
 void ClicaDuasVezes(QWidget& janela, const char* grade, int linha) {
     auto& tabela = static_cast<QTableView&>(Controle(janela, grade));
@@ -45,7 +38,7 @@ TEST(FimAFimQuedaFilho, DoisItensNaTelaAteSerMorto) {
     Contexto contexto(programa, interacao, relogio);
     QString aviso;
     Roteiro roteiro({
-        {"TFIniciaMovimento", AbreCaixa},
+        {"TFIniciaMovimento", AbreCaixa()},
         {"TFrmPergunta", Responde(aviso)},
         {"TFCaixa",
          [&](QWidget& caixa) {
@@ -178,7 +171,7 @@ TEST_F(FimAFimNFCe, ContingenciaEnviadaPelaListaDeVendas) {
     QString aviso, sair;
     int contingencia = -1, contingenciaDepois = -1, emitidasDepois = -1;
     Roteiro roteiro({
-        {"TFIniciaMovimento", AbreCaixa},
+        {"TFIniciaMovimento", AbreCaixa()},
         {"TFrmPergunta", Responde(aviso)},
         {"TFCaixa",
          [&](QWidget& caixa) {

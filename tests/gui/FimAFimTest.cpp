@@ -21,13 +21,7 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
     Roteiro roteiro({
         // The checkout is closed, so the sale screen starts with the opening: the manager
         // opens the session with 100,00 in the drawer.
-        {"TFIniciaMovimento",
-         [&](QWidget& abertura) {
-             Escolhe(abertura, "Login", "gerente");
-             Preenche(abertura, "Senha", "1234");
-             Preenche(abertura, "FundoCaixa", "100,00");
-             Tecla(abertura, Qt::Key_F12);
-         }},
+        {"TFIniciaMovimento", AbreCaixa()},
         {"TFrmPergunta", Responde(avisoAbertura)},
         // F4: the SAT answers its operational status.
         {"TFCaixa",
@@ -250,13 +244,7 @@ TEST_F(FimAFim, UmDiaNoCaixaDaAberturaAoFechamento) {
 TEST_F(FimAFimNFCe, AutorizadaOnlineContingenciaEEnvioPosterior) {
     QString avisoAbertura, status, pergunta;
     Roteiro roteiro({
-        {"TFIniciaMovimento",
-         [&](QWidget& abertura) {
-             Escolhe(abertura, "Login", "gerente");
-             Preenche(abertura, "Senha", "1234");
-             Preenche(abertura, "FundoCaixa", "100,00");
-             Tecla(abertura, Qt::Key_F12);
-         }},
+        {"TFIniciaMovimento", AbreCaixa()},
         {"TFrmPergunta", Responde(avisoAbertura)},
         {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F4); }},
         {"TFrmPergunta", Responde(status)},
@@ -345,13 +333,7 @@ TEST_F(FimAFim, CupomCanceladoComF9EReimpressoPelaLista) {
     int emitidas = -1, canceladas = -1;
 
     Roteiro roteiro({
-        {"TFIniciaMovimento",
-         [&](QWidget& abertura) {
-             Escolhe(abertura, "Login", "gerente");
-             Preenche(abertura, "Senha", "1234");
-             Preenche(abertura, "FundoCaixa", "50,00");
-             Tecla(abertura, Qt::Key_F12);
-         }},
+        {"TFIniciaMovimento", AbreCaixa("50,00")},
         {"TFrmPergunta", [&](QWidget& aviso) { Tecla(aviso, Qt::Key_Return); }},
         {"TFCaixa",
          [&](QWidget& caixa) {
@@ -464,13 +446,7 @@ TEST_F(FimAFim, UmaNoiteNoRestaurante) {
     QString conferencia;
 
     Roteiro roteiro({
-        {"TFIniciaMovimento",
-         [&](QWidget& abertura) {
-             Escolhe(abertura, "Login", "gerente");
-             Preenche(abertura, "Senha", "1234");
-             Preenche(abertura, "FundoCaixa", "100,00");
-             Tecla(abertura, Qt::Key_F12);
-         }},
+        {"TFIniciaMovimento", AbreCaixa()},
         {"TFrmPergunta", Responde(aberto)},
         {"TFCaixa", [&](QWidget& caixa) { Tecla(caixa, Qt::Key_F11); }},
         // the map: F11 asks the table
@@ -657,13 +633,6 @@ QStringList TransacoesTEF(const QString& programa) {
     return linhas;
 }
 
-void AbreCaixa(QWidget& abertura) {
-    Escolhe(abertura, "Login", "gerente");
-    Preenche(abertura, "Senha", "1234");
-    Preenche(abertura, "FundoCaixa", "100,00");
-    Tecla(abertura, Qt::Key_F12);
-}
-
 // A sale paid by a credit card in two installments chosen on the TEF client's menu and
 // field, after a refused card, and the rest by PIX with its QR code on the payment screen.
 TEST_F(FimAFim, VendaNoCartaoParceladoEPixPeloClienteTEF) {
@@ -684,7 +653,7 @@ TEST_F(FimAFim, VendaNoCartaoParceladoEPixPeloClienteTEF) {
     vigia.start(50);
 
     Roteiro roteiro({
-        {"TFIniciaMovimento", AbreCaixa},
+        {"TFIniciaMovimento", AbreCaixa()},
         {"TFrmPergunta", Responde(aviso)},
         {"TFCaixa",
          [&](QWidget& caixa) {
@@ -784,7 +753,7 @@ TEST(FimAFimFilho, CartaoAprovadoAteSerMorto) {
     Contexto contexto(programa, interacao, relogio);
     QString aviso;
     Roteiro roteiro({
-        {"TFIniciaMovimento", AbreCaixa},
+        {"TFIniciaMovimento", AbreCaixa()},
         {"TFrmPergunta", Responde(aviso)},
         {"TFCaixa",
          [&](QWidget& caixa) {
