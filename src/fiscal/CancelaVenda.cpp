@@ -322,10 +322,44 @@ QStringList MarcaProdutosAlterados(int idVenda) {
     return colunas;
 }
 
+namespace {
+
+// The items' quantities go back to the stock they were taken from when they were entered:
+// the company's own for the kind "D", the product's for any other kind, none without a kind.
+void DevolveEstoque(QSqlDatabase& banco, int idVenda) {
+    QSqlQuery itens(banco);
+    itens.prepare(QStringLiteral("SELECT D.ID_PRODUTO, D.QUANTIDADE_COMERCIAL, C.ID_EMPRESA, "
+                                 "E.TIPO_CONTROLE_ESTOQUE FROM NFE_DETALHE D JOIN NFE_CABECALHO C ON "
+                                 "C.ID=D.ID_NFE_CABECALHO LEFT JOIN EMPRESA E ON E.ID=C.ID_EMPRESA "
+                                 "WHERE D.ID_NFE_CABECALHO=:p1"));
+    itens.bindValue(QStringLiteral(":p1"), idVenda);
+    Executa(itens);
+    QSqlQuery soma(banco);
+    while (itens.next()) {
+        const QString tipo = itens.value(3).toString().trimmed();
+        if (tipo.isEmpty())
+            continue;
+        const bool porEmpresa = tipo == QLatin1String("D");
+        soma.prepare(porEmpresa ? QStringLiteral("UPDATE EMPRESA_PRODUTO SET QUANTIDADE_ESTOQUE = "
+                                                 "COALESCE(QUANTIDADE_ESTOQUE, 0) + :p1 WHERE ID_PRODUTO=:p2 "
+                                                 "AND ID_EMPRESA=:p3")
+                                : QStringLiteral("UPDATE PRODUTO SET QUANTIDADE_ESTOQUE = "
+                                                 "COALESCE(QUANTIDADE_ESTOQUE, 0) + :p1 WHERE ID=:p2"));
+        soma.bindValue(QStringLiteral(":p1"), itens.value(1).toDouble());
+        soma.bindValue(QStringLiteral(":p2"), itens.value(0));
+        if (porEmpresa)
+            soma.bindValue(QStringLiteral(":p3"), itens.value(2));
+        Executa(soma);
+    }
+}
+
+} // namespace
+
 void ExcluiVenda(int idVenda) {
     QSqlDatabase banco = FDataModuleConexao().Conexao();
     Transacao transacao(banco);
     QSqlQuery q(banco);
+    DevolveEstoque(banco, idVenda);
     for (const char* tabela :
          {"NFE_DETALHE_IMPOSTO_ICMS", "NFE_DETALHE_IMPOSTO_IPI", "NFE_DETALHE_IMPOSTO_II",
           "NFE_DETALHE_IMPOSTO_PIS", "NFE_DETALHE_IMPOSTO_COFINS"}) {

@@ -42,7 +42,8 @@ bool CancelaNFCe(int idVenda, const QString& mensagemSucesso = {});
 // Gives the columns marked. Throws with the reason, nothing marked.
 QStringList MarcaProdutosAlterados(int idVenda);
 
-// Deletes the sale with its items, their tax rows and its payments, in one transaction.
+// Deletes the sale with its items, their tax rows and its payments, in one transaction, and
+// gives the items' quantities back to the stock.
 void ExcluiVenda(int idVenda);
 
 // The NFC-e sale in progress abandoned: unless SEFAZ answers 217 (unknown) for every key the

@@ -154,8 +154,12 @@ TEST_F(CancelaVendaSAT, ProdutosAlteradosSoNasColunasDosCaixas) {
         "S");
 }
 
-// A sale deleted goes with its items, their tax rows and its payments; other sales stay.
+// A sale deleted goes with its items, their tax rows and its payments, and gives back the
+// stock its items took; other sales stay.
 TEST_F(CancelaVendaSAT, VendaExcluidaComItensImpostosEPagamentos) {
+    const double estoque =
+        ambiente.Valor(ambiente.Local(), "SELECT QUANTIDADE_ESTOQUE FROM PRODUTO WHERE GTIN='101'")
+            .toDouble();
     caixa->editCodigo = "101";
     caixa->ConfirmaCodigo();
     const int id = GetSessao().VendaAtual->Id;
@@ -175,6 +179,9 @@ TEST_F(CancelaVendaSAT, VendaExcluidaComItensImpostosEPagamentos) {
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM NFE_DETALHE_IMPOSTO_ICMS"), 0);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM NFE_FORMA_PAGAMENTO"), 0);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM NFE_CABECALHO WHERE ID=?", {outra}), 1);
+    EXPECT_EQ(ambiente.Valor(ambiente.Local(), "SELECT QUANTIDADE_ESTOQUE FROM PRODUTO WHERE GTIN='101'")
+                  .toDouble(),
+              estoque);
 }
 
 } // namespace
