@@ -362,7 +362,8 @@ void ExcluiVenda(int idVenda) {
     DevolveEstoque(banco, idVenda);
     for (const char* tabela :
          {"NFE_DETALHE_IMPOSTO_ICMS", "NFE_DETALHE_IMPOSTO_IPI", "NFE_DETALHE_IMPOSTO_II",
-          "NFE_DETALHE_IMPOSTO_PIS", "NFE_DETALHE_IMPOSTO_COFINS"}) {
+          "NFE_DETALHE_IMPOSTO_PIS", "NFE_DETALHE_IMPOSTO_COFINS", "NFE_DETALHE_IMPOSTO_ISSQN",
+          "NFE_DET_ESPECIFICO_COMBUSTIVEL"}) {
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID_NFE_DETALHE IN (SELECT ID FROM NFE_DETALHE WHERE "
                                  "ID_NFE_CABECALHO=:p1)")
                       .arg(QLatin1String(tabela)));

@@ -4,6 +4,7 @@
 #include "Util/Relogio.h"
 #include "app/Contexto.h"
 #include "config/TFDataModuleConexao.h"
+#include "fiscal/CancelaVenda.h"
 #include "fiscal/EmissorFiscal.h"
 #include "fiscal/RelatorioInutilizacao.h"
 #include "fiscal/SefazNFCe.h"
@@ -110,33 +111,11 @@ void RemoveVendasSemNumero() {
     while (lista.next())
         ids << lista.value(0).toInt();
     const TNfeCabecalhoVO* atual = VendaFiscal::VendaAtual();
-    static const char* const porItem[] = {"NFE_DETALHE_IMPOSTO_ICMS",      "NFE_DETALHE_IMPOSTO_PIS",
-                                          "NFE_DETALHE_IMPOSTO_COFINS",    "NFE_DETALHE_IMPOSTO_IPI",
-                                          "NFE_DETALHE_IMPOSTO_II",        "NFE_DETALHE_IMPOSTO_ISSQN",
-                                          "NFE_DET_ESPECIFICO_COMBUSTIVEL"};
     for (int id : ids) {
         if (atual && atual->Id == id)
             continue; // the sale on the screen
         try {
-            Transacao t(banco);
-            QSqlQuery q(banco);
-            for (const char* tabela : porItem) {
-                q.prepare(QStringLiteral("DELETE FROM %1 WHERE ID_NFE_DETALHE IN "
-                                         "(SELECT ID FROM NFE_DETALHE WHERE ID_NFE_CABECALHO=:p1)")
-                              .arg(QLatin1String(tabela)));
-                q.bindValue(QStringLiteral(":p1"), id);
-                Executa(q);
-            }
-            for (const char* tabela : {"NFE_DETALHE", "NFE_FORMA_PAGAMENTO", "NFCE_SESSAO_FISCAL"}) {
-                q.prepare(
-                    QStringLiteral("DELETE FROM %1 WHERE ID_NFE_CABECALHO=:p1").arg(QLatin1String(tabela)));
-                q.bindValue(QStringLiteral(":p1"), id);
-                Executa(q);
-            }
-            q.prepare(QStringLiteral("DELETE FROM NFE_CABECALHO WHERE ID=:p1 AND COALESCE(CFE,0)=0"));
-            q.bindValue(QStringLiteral(":p1"), id);
-            Executa(q);
-            t.Confirma();
+            CancelamentoVenda::ExcluiVenda(id);
         } catch (const std::exception& e) {
             qCWarning(logFiscal) << "Venda sem número" << id << "não removida:" << e.what();
         }
