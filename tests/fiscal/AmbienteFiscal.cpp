@@ -15,11 +15,7 @@
 void AmbienteFiscal::SetUp() {
     ASSERT_TRUE(pastaSAT.isValid());
     qputenv("SATEMULADOR_PASTA", pastaSAT.path().toUtf8());
-    GetSessao().Camadas = 2;
-    auto operador = std::make_unique<TNfceOperadorVO>();
-    operador->Id = 2;
-    operador->Login = QStringLiteral("caixa");
-    GetSessao().Usuario = std::move(operador);
+    EntraOperadorCaixa();
     // the demo data leaves the activation code to the installation, which stores it encrypted
     Configura(QStringLiteral("CHAVEATIVACAO"), Segredo::Cifra(QStringLiteral("12345678")));
     Configura(QStringLiteral("BIBLIOTECASAT"), QStringLiteral(SATEMULADOR_BIBLIOTECA));
@@ -120,4 +116,18 @@ QByteArray AmbienteFiscal::Impresso() const {
 
 QVariant AmbienteFiscal::Local(const QString& sql, const QVariantList& valores) {
     return ambiente.Valor(ambiente.Local(), sql, valores);
+}
+
+void EntraOperadorCaixa() {
+    GetSessao().Camadas = 2;
+    auto operador = std::make_unique<TNfceOperadorVO>();
+    operador->Id = 2;
+    operador->Login = QStringLiteral("caixa");
+    GetSessao().Usuario = std::move(operador);
+}
+
+void EntraNoCaixaDoPai() {
+    FDataModuleConexao().Conectar("Firebird");
+    FDataModuleConexao().ConectarBalcao("Firebird");
+    EntraOperadorCaixa();
 }

@@ -6,6 +6,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// The operator "caixa" at the checkout, with the session's two layers.
+void EntraOperadorCaixa();
+// In a child process started by a test on its installation (already set as the context's
+// folder): both databases connected and the operator "caixa" at the checkout.
+void EntraNoCaixaDoPai();
+
 class SAT;
 class SefazLocal;
 

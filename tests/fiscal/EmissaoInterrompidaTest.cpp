@@ -36,13 +36,7 @@ TEST(EmissaoInterrompidaFilho, EmiteAVendaDoPai) {
     InteracaoRoteirizada interacao;
     RelogioFixo relogio;
     Contexto contexto(pasta, interacao, relogio);
-    FDataModuleConexao().Conectar("Firebird");
-    FDataModuleConexao().ConectarBalcao("Firebird");
-    GetSessao().Camadas = 2;
-    auto operador = std::make_unique<TNfceOperadorVO>();
-    operador->Id = 2;
-    operador->Login = QStringLiteral("caixa");
-    GetSessao().Usuario = std::move(operador);
+    EntraNoCaixaDoPai();
     auto venda = VendaFiscal::CarregaVenda(qEnvironmentVariableIntValue("PDV_FILHO_VENDA"));
     ASSERT_NE(venda, nullptr);
     CompoeVenda(*venda);

@@ -39,13 +39,7 @@ TEST(SerieDeFalhasNFCeFilho, EmiteAteAEtapa) {
     RelogioFixo relogio;
     relogio.Define(QDateTime::currentDateTime());
     Contexto contexto(pasta, interacao, relogio);
-    FDataModuleConexao().Conectar("Firebird");
-    FDataModuleConexao().ConectarBalcao("Firebird");
-    GetSessao().Camadas = 2;
-    auto operador = std::make_unique<TNfceOperadorVO>();
-    operador->Id = 2;
-    operador->Login = QStringLiteral("caixa");
-    GetSessao().Usuario = std::move(operador);
+    EntraNoCaixaDoPai();
 
     const QStringList alvo = qEnvironmentVariable("PDV_SERIE_ETAPA").split(u'#');
     const int vez = alvo.value(1, QStringLiteral("1")).toInt();

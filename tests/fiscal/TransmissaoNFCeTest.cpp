@@ -333,13 +333,7 @@ TEST(TransmissaoNFCeFilho, EmiteAVendaDoPai) {
     RelogioFixo relogio;
     relogio.Define(QDateTime::currentDateTime());
     Contexto contexto(pasta, interacao, relogio);
-    FDataModuleConexao().Conectar("Firebird");
-    FDataModuleConexao().ConectarBalcao("Firebird");
-    GetSessao().Camadas = 2;
-    auto operador = std::make_unique<TNfceOperadorVO>();
-    operador->Id = 2;
-    operador->Login = QStringLiteral("caixa");
-    GetSessao().Usuario = std::move(operador);
+    EntraNoCaixaDoPai();
     auto venda = VendaFiscal::CarregaVenda(qEnvironmentVariableIntValue("PDV_FILHO_NFCE_VENDA"));
     ASSERT_NE(venda, nullptr);
     GetEmissorFiscal().ConcluiEncerramentoVenda(*venda, false);

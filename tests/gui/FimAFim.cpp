@@ -90,6 +90,31 @@ void EntraComoGerente(QWidget& login) {
     Tecla(login, Qt::Key_Return);
 }
 
+bool MataFilhoQuando(const QString& programa, const QString& filtro, const std::function<bool()>& pronto,
+                     int pausaMs) {
+    QProcessEnvironment ambienteFilho = QProcessEnvironment::systemEnvironment();
+    ambienteFilho.insert("PDV_FILHO_PASTA", programa);
+    QProcess filho;
+    filho.setProcessEnvironment(ambienteFilho);
+    filho.setProcessChannelMode(QProcess::ForwardedChannels);
+    filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filtro});
+    if (!filho.waitForStarted(10000)) {
+        ADD_FAILURE() << "o filho não iniciou";
+        return false;
+    }
+    QElapsedTimer prazo;
+    prazo.start();
+    while (!pronto() && filho.state() == QProcess::Running && prazo.elapsed() < 90000)
+        QThread::msleep(50);
+    QThread::msleep(pausaMs);
+    const bool vivo = filho.state() == QProcess::Running;
+    if (vivo)
+        ::kill(static_cast<pid_t>(filho.processId()), SIGKILL);
+    if (!filho.waitForFinished(10000))
+        ADD_FAILURE() << "o filho não terminou";
+    return vivo;
+}
+
 std::function<void(QWidget&)> AbreCaixa(const QString& fundo) {
     return [fundo](QWidget& abertura) {
         Escolhe(abertura, "Login", "gerente");

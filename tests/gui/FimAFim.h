@@ -229,6 +229,12 @@ private:
 
 void EntraComoGerente(QWidget& login);
 
+// Runs this program's tests matching `filtro` as a child on the installation `programa`
+// (PDV_FILHO_PASTA) and kills it (SIGKILL) `pausaMs` after `pronto` holds (waited for at most
+// 90 s); false when the child ended by itself first.
+bool MataFilhoQuando(const QString& programa, const QString& filtro, const std::function<bool()>& pronto,
+                     int pausaMs);
+
 // The opening of the cash session by the manager with this float.
 std::function<void(QWidget&)> AbreCaixa(const QString& fundo = QStringLiteral("100,00"));
 

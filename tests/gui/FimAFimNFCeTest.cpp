@@ -60,24 +60,9 @@ TEST(FimAFimQuedaFilho, DoisItensNaTelaAteSerMorto) {
 // Runs the child on the installation of `programa` and kills it (SIGKILL) once it has the
 // two items on the screen.
 void MataComDoisItensNaTela(const QString& programa) {
-    QProcessEnvironment ambienteFilho = QProcessEnvironment::systemEnvironment();
-    ambienteFilho.insert("PDV_FILHO_PASTA", programa);
-    QProcess filho;
-    filho.setProcessEnvironment(ambienteFilho);
-    filho.setProcessChannelMode(QProcess::ForwardedChannels);
-    filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FimAFimQuedaFilho.*"});
-    ASSERT_TRUE(filho.waitForStarted(10000));
-    QElapsedTimer prazo;
-    prazo.start();
-    while (!QFileInfo::exists(programa + DoisItens) && filho.state() == QProcess::Running &&
-           prazo.elapsed() < 90000)
-        QThread::msleep(50);
-    QThread::msleep(300);
-    const bool vivo = filho.state() == QProcess::Running;
-    if (vivo)
-        ::kill(static_cast<pid_t>(filho.processId()), SIGKILL);
-    ASSERT_TRUE(filho.waitForFinished(10000));
-    ASSERT_TRUE(vivo) << "o filho terminou antes de registrar os itens";
+    ASSERT_TRUE(MataFilhoQuando(
+        programa, "FimAFimQuedaFilho.*", [&] { return QFileInfo::exists(programa + DoisItens); }, 300))
+        << "o filho terminou antes de registrar os itens";
     ASSERT_EQ(Conteudo(programa + DoisItens), "2");
 }
 

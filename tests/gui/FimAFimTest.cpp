@@ -776,24 +776,11 @@ TEST(FimAFimFilho, CartaoAprovadoAteSerMorto) {
 TEST_F(FimAFim, QuedaDuranteOCartaoDesfazNoReinicio) {
     RoteiroTEF(m_programa, {"aprova rede=REDECARD"});
     {
-        QProcessEnvironment ambienteFilho = QProcessEnvironment::systemEnvironment();
-        ambienteFilho.insert("PDV_FILHO_PASTA", m_programa);
-        QProcess filho;
-        filho.setProcessEnvironment(ambienteFilho);
-        filho.setProcessChannelMode(QProcess::ForwardedChannels);
-        filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FimAFimFilho.*"});
-        ASSERT_TRUE(filho.waitForStarted(10000));
-        QElapsedTimer prazo;
-        prazo.start();
-        while (!TransacoesTEF(m_programa).contains("3000 PENDENTE") && filho.state() == QProcess::Running &&
-               prazo.elapsed() < 90000)
-            QThread::msleep(50);
-        QThread::msleep(1500); // the approval reaches the payment screen
-        const bool vivo = filho.state() == QProcess::Running;
-        if (vivo)
-            ::kill(static_cast<pid_t>(filho.processId()), SIGKILL);
-        ASSERT_TRUE(filho.waitForFinished(10000));
-        ASSERT_TRUE(vivo) << "o filho terminou antes de o cartão ser aprovado";
+        // killed once the approval has reached the payment screen
+        ASSERT_TRUE(MataFilhoQuando(
+            m_programa, "FimAFimFilho.*", [&] { return TransacoesTEF(m_programa).contains("3000 PENDENTE"); },
+            1500))
+            << "o filho terminou antes de o cartão ser aprovado";
         ASSERT_EQ(TransacoesTEF(m_programa), QStringList{"3000 PENDENTE"});
     }
 
