@@ -10,6 +10,7 @@
 #include "persistence/TSessaoUsuario.h"
 #include "persistence/controller/TVendaController.h"
 
+#include <QDateTime>
 #include <QFile>
 
 void AmbienteFiscal::SetUp() {
@@ -78,6 +79,14 @@ void AmbienteFiscal::AdicionaPagamento(TNfeCabecalhoVO& venda, int idTipo, doubl
 void AmbienteFiscal::Configura(const QString& coluna, const QVariant& valor) {
     ambiente.Executa(ambiente.Local(), QStringLiteral("UPDATE NFCE_CONFIGURACAO SET %1=?").arg(coluna),
                      {valor});
+}
+
+void AmbienteFiscal::IniciaNFCe() {
+    sefaz = std::make_shared<SefazLocal>(pastaSefaz.path());
+    QString erro;
+    ASSERT_TRUE(sefaz->Inicia(&erro)) << erro.toStdString();
+    PreparaNFCe(*sefaz, QStringLiteral("08723218000186"));
+    ambiente.relogio.Define(QDateTime::currentDateTime());
 }
 
 void AmbienteFiscal::PreparaNFCe(SefazLocal& sefaz, const QString& cnpj) {

@@ -37,10 +37,15 @@ protected:
     // The store issues NFC-e through `sefaz` with an A1 its authority issued to `cnpj`, and has
     // its XML database.
     void PreparaNFCe(SefazLocal& sefaz, const QString& cnpj);
+    // Starts the local SEFAZ (`sefaz`) in a folder of its own, the store issuing NFC-e through
+    // it with an A1 of the demo's CNPJ, and the clock at the machine's time.
+    void IniciaNFCe();
 
     QString ArquivoImpressora() const;
     QByteArray Impresso() const;
     QVariant Local(const QString& sql, const QVariantList& valores = {});
 
     QTemporaryDir pastaSAT;
+    QTemporaryDir pastaSefaz;
+    std::shared_ptr<SefazLocal> sefaz;
 };

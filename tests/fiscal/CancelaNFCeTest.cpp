@@ -28,11 +28,7 @@ class CancelaNFCe : public VendasCaixa {
 protected:
     void SetUp() override {
         VendasCaixa::SetUp();
-        sefaz = std::make_unique<SefazLocal>(pastaSefaz.path());
-        QString erro;
-        ASSERT_TRUE(sefaz->Inicia(&erro)) << erro.toStdString();
-        PreparaNFCe(*sefaz, QStringLiteral("08723218000186"));
-        ambiente.relogio.Define(QDateTime::currentDateTime());
+        ASSERT_NO_FATAL_FAILURE(IniciaNFCe());
     }
 
     // An NFC-e authorised in cash session 1; gives the sale's ID.
@@ -90,9 +86,6 @@ protected:
         lista->LinhaSelecionada = 0;
         return lista;
     }
-
-    QTemporaryDir pastaSefaz;
-    std::unique_ptr<SefazLocal> sefaz;
 };
 
 TEST_F(CancelaNFCe, CupomAnteriorCanceladoNaSefazUmaSoVez) {

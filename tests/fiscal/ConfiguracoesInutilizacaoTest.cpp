@@ -15,11 +15,7 @@ class ConfiguracoesInutilizacao : public VendasCaixa {
 protected:
     void SetUp() override {
         VendasCaixa::SetUp();
-        sefaz = std::make_unique<SefazLocal>(pastaSefaz.path());
-        QString erro;
-        ASSERT_TRUE(sefaz->Inicia(&erro)) << erro.toStdString();
-        PreparaNFCe(*sefaz, QStringLiteral("08723218000186"));
-        ambiente.relogio.Define(QDateTime::currentDateTime());
+        ASSERT_NO_FATAL_FAILURE(IniciaNFCe());
     }
 
     // Two pizzas rung up, paid in cash and issued.
@@ -39,9 +35,6 @@ protected:
         ASSERT_TRUE(GetEmissorFiscal().UltimoDocumentoOk)
             << ambiente.interacao.UltimaMensagem().toStdString();
     }
-
-    QTemporaryDir pastaSefaz;
-    std::unique_ptr<SefazLocal> sefaz;
 };
 
 TEST_F(ConfiguracoesInutilizacao, BotaoInutilizaOsNumerosPulados) {

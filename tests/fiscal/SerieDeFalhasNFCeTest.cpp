@@ -26,8 +26,6 @@
 
 namespace {
 
-const QString Cnpj = QStringLiteral("08723218000186");
-
 // The checkout that dies: this program started again on the parent's installation, issuing
 // one stored sale; it kills itself when the send reaches the step it was given ("etapa" or
 // "etapa#n" for its n-th time), after leaving a mark that it got there.
@@ -64,11 +62,7 @@ class SerieDeFalhasNFCe : public VendasCaixa {
 protected:
     void SetUp() override {
         VendasCaixa::SetUp();
-        sefaz = std::make_unique<SefazLocal>(pastaSefaz.path());
-        QString erro;
-        ASSERT_TRUE(sefaz->Inicia(&erro)) << erro.toStdString();
-        PreparaNFCe(*sefaz, Cnpj);
-        ambiente.relogio.Define(QDateTime::currentDateTime());
+        ASSERT_NO_FATAL_FAILURE(IniciaNFCe());
         ASSERT_TRUE(GetEmissorFiscal().ConfiguraSAT()) << ambiente.interacao.UltimaMensagem().toStdString();
     }
 
@@ -180,8 +174,6 @@ protected:
         return contem;
     }
 
-    QTemporaryDir pastaSefaz;
-    std::unique_ptr<SefazLocal> sefaz;
     QList<int> vendas;
 };
 

@@ -27,18 +27,12 @@
 
 namespace {
 
-const QString Cnpj = QStringLiteral("08723218000186");
-
 // The demo store issuing NFC-e through the local SEFAZ with an A1 of its authority.
 class TransmissaoNFCe : public AmbienteFiscal {
 protected:
     void SetUp() override {
         AmbienteFiscal::SetUp();
-        sefaz = std::make_unique<SefazLocal>(pastaSefaz.path());
-        QString erro;
-        ASSERT_TRUE(sefaz->Inicia(&erro)) << erro.toStdString();
-        PreparaNFCe(*sefaz, Cnpj);
-        ambiente.relogio.Define(QDateTime::currentDateTime());
+        ASSERT_NO_FATAL_FAILURE(IniciaNFCe());
     }
 
     std::unique_ptr<TNfeCabecalhoVO> Venda(int numero, double valor = 25) {
@@ -72,9 +66,6 @@ protected:
         param.EscreveTexto(secao, chave, valor);
         param.Salva();
     }
-
-    QTemporaryDir pastaSefaz;
-    std::unique_ptr<SefazLocal> sefaz;
 };
 
 TEST_F(TransmissaoNFCe, AutorizadaRegistraArquivosBancoDeXmlEImprime) {
